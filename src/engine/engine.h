@@ -1,0 +1,126 @@
+#pragma once
+// The engine: one object that owns the display tree, the scenes, timers, animated moves, input
+// dispatch and the event loop's pending work. Single-threaded: everything but post() is called
+// on the event thread. Every handler it calls (listeners, timers, completions, scene phases) runs
+// guarded: an exception goes to the unhandled-error hook and the loop goes on.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/posted_queue.h"
+#include "engine/scenes.h"
+#include "engine/screen_metrics.h"
+#include "engine/timers.h"
+#include "engine/transitions.h"
+
+namespace engine {
+
+struct EngineConfig {
+    const Clock* ticks = nullptr;       // monotonic clock (virtual headless)
+    const WallClock* wall = nullptr;    // local date and time
+    Files* files = nullptr;
+    Log* log = nullptr;
+    ScreenSpec screen;
+    std::string modelName = "Desktop";
+    std::string assetsFolder;           // defaults to the source tree's assets/
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineConfig& config);
+    ~Engine();
+
+    // The tree: root holds the scene layer, then the stage layer (urgent panels, above all scenes).
+    Group& root() { return *root_; }
+    Group& sceneLayer() { return *sceneLayer_; }
+    Group& stage() { return *stage_; }
+    SceneManager& scenes() { return *scenes_; }
+    Timers& timers() { return timers_; }
+    Transitions& transitions() { return transitions_; }
+
+    const Clock& clock() const { return *config_.ticks; }
+    const WallClock& wallClock() const { return *config_.wall; }
+    Files& files() { return *config_.files; }
+    Log& log() { return *config_.log; }
+    const ScreenMetrics& metrics() const { return metrics_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Shorthand for timers().performWithDelay, guarded.
+    TimerId performWithDelay(int64_t delayMs, std::function<void()> fn);
+
+    // Input, in content units. Fingers are numbered; several may be down at once.
+    void touch(int finger, TouchPhase phase, double x, double y);
+    // While set, every event of that finger goes only to object (also when it is off the object).
+    void setFocus(DisplayObject* object, int finger);
+    void clearFocus(int finger);
+    DisplayObject* focus(int finger) const;
+
+    // Key listeners run newest first; a listener returning true stops the key.
+    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> listener);
+    bool key(const KeyEvent& event);
+    // Application events go to every listener, oldest first.
+    ListenerId addAppListener(std::function<void(const AppEvent&)> listener);
+    void appEvent(const AppEvent& event);
+    // App-wide custom events by name.
+    ListenerId addEventListener(const std::string& name, std::function<void(const nlohmann::json&)> listener);
+    void dispatchEvent(const std::string& name, const nlohmann::json& event = {});
+    void removeListener(ListenerId id);
+
+    // Called with the message of an exception that escaped a handler. Default: logs it.
+    void setUnhandledErrorHook(std::function<void(const std::string&)> hook);
+    // Runs fn; an exception goes to the hook. Returns false when fn threw.
+    bool guard(const std::function<void()>& fn);
+
+    // Safe from any thread: fn runs on the event thread at the next step().
+    void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
+
+    // One turn of the loop at the clock's present time: posted work, due timers (in due order),
+    // then animated moves.
+    void step();
+    // Headless: advances a virtual clock by ms in frame-sized steps (33 ms), stopping at each
+    // timer's due time so everything runs in time order.
+    void advance(VirtualClock& clock, int64_t ms);
+    // When something next needs the loop (a timer or a running move), or nothing.
+    std::optional<int64_t> nextWakeMs() const;
+
+    // Set whenever a handler, timer, move or posted work ran: the tree may have changed.
+    bool needsRedraw() const { return dirty_; }
+    void markDirty() { dirty_ = true; }
+    void clearRedraw() { dirty_ = false; }
+
+    // The exit request (back key on the home screen): the shell raises the exit event and stops.
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
+
+private:
+    struct Finger;
+    void dispatchTouch(Finger& finger, TouchPhase phase, double x, double y);
+    void dispatchTap(double x, double y);
+
+    EngineConfig config_;
+    ScreenMetrics metrics_;
+    GroupPtr root_, sceneLayer_, stage_;
+    std::unique_ptr<SceneManager> scenes_;
+    Timers timers_;
+    Transitions transitions_;
+    PostedQueue posted_;
+    std::map<int, std::unique_ptr<Finger>> fingers_;
+    ListenerId nextListenerId_ = 1;
+    std::vector<std::pair<ListenerId, std::function<bool(const KeyEvent&)>>> keyListeners_;
+    std::vector<std::pair<ListenerId, std::function<void(const AppEvent&)>>> appListeners_;
+    std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
+    std::function<void(const std::string&)> errorHook_;
+    bool dirty_ = true;
+    bool exitRequested_ = false;
+};
+
+}  // namespace engine

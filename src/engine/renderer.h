@@ -1,0 +1,46 @@
+#pragma once
+// Drawing the display tree with Cairo (shapes, images) and Pango (text, Roboto).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/screen_metrics.h"
+
+typedef struct _cairo cairo_t;
+
+namespace engine {
+
+class Log;
+
+// Size of laid-out text in content units: width and height of its box.
+struct TextExtent {
+    double width = 0, height = 0;
+};
+// Lays out text as Text objects draw it; cached, so repeated calls are cheap.
+TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth);
+
+class Renderer {
+public:
+    Renderer(std::string assetsFolder, Log& log);
+    ~Renderer();
+
+    // Draws the whole visible screen (letterbox bands black) into cr, which must be
+    // metrics.FULLWID * scale by metrics.FULLHGT * scale pixels.
+    void drawScreen(cairo_t* cr, const Group& root, const ScreenMetrics& metrics);
+    // Draws one object (and its children) with content-to-device transform `base`.
+    void drawObject(cairo_t* cr, const DisplayObject& object, double parentAlpha);
+
+    // PNG of the whole visible screen at the screen's pixel size.
+    bool captureScreen(const Group& root, const ScreenMetrics& metrics, const std::string& pngPath);
+    // PNG of one object's content bounds, at `scale` pixels per content unit (transparent outside it).
+    bool captureObject(const DisplayObject& object, const std::string& pngPath, double scale = 1.0);
+    // The screen as 32-bit ARGB pixels (row-major, width*height), for pixel checks and the window.
+    std::vector<uint32_t> renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace engine
