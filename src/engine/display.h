@@ -120,6 +120,9 @@ public:
     // Removes every child for good.
     void clear();
 
+    // When set, children are drawn and hit only inside this box (group coordinates): scroll views.
+    std::optional<Bounds> clip;
+
     // Makers that create an object and insert it into this group.
     std::shared_ptr<class Rect> newRect(double x, double y, double w, double h);
     std::shared_ptr<class RoundedRect> newRoundedRect(double x, double y, double w, double h, double radius);

@@ -24,13 +24,36 @@
 
 namespace engine {
 
+// The text field or box that has the keyboard: typing, deleting and the return key go to it.
+class KeyboardTarget {
+public:
+    virtual ~KeyboardTarget() = default;
+    virtual void typeText(const std::string& utf8) = 0;  // inserted at the caret
+    virtual void clearAll() = 0;                        // select all and delete
+    virtual void submit() = 0;                          // the return key
+    // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down", "paste".
+    virtual void editKey(const std::string& key) = 0;
+};
+
+// What the platform says about the device and the app.
+struct DeviceFacts {
+    std::string environment = "device";  // "device", "simulator" or "browser"
+    std::string platformName = "Linux";
+    std::string model = "Desktop";
+    std::string architecture;
+    std::string deviceId;                // stable per installation, derived (never the raw machine id)
+    int pixelWidth = 1080, pixelHeight = 2340;
+    std::string appName = "Orvane Rozazed";
+    std::string appVersion = "2.21";
+};
+
 struct EngineConfig {
     const Clock* ticks = nullptr;       // monotonic clock (virtual headless)
     const WallClock* wall = nullptr;    // local date and time
     Files* files = nullptr;
     Log* log = nullptr;
     ScreenSpec screen;
-    std::string modelName = "Desktop";
+    DeviceFacts device;                  // device.model feeds the notch allowance
     std::string assetsFolder;           // defaults to the source tree's assets/
 };
 
@@ -80,6 +103,10 @@ public:
     // Runs fn; an exception goes to the hook. Returns false when fn threw.
     bool guard(const std::function<void()>& fn);
 
+    // Keyboard focus: at most one target; nullptr when the keyboard is hidden.
+    void setKeyboardTarget(KeyboardTarget* target) { keyboard_ = target; }
+    KeyboardTarget* keyboardTarget() const { return keyboard_; }
+
     // Safe from any thread: fn runs on the event thread at the next step().
     void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
 
@@ -119,6 +146,7 @@ private:
     std::vector<std::pair<ListenerId, std::function<void(const AppEvent&)>>> appListeners_;
     std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
     std::function<void(const std::string&)> errorHook_;
+    KeyboardTarget* keyboard_ = nullptr;
     bool dirty_ = true;
     bool exitRequested_ = false;
 };

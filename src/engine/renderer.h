@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/text_layout.h"
 #include "engine/screen_metrics.h"
 
 typedef struct _cairo cairo_t;
@@ -12,13 +13,6 @@ typedef struct _cairo cairo_t;
 namespace engine {
 
 class Log;
-
-// Size of laid-out text in content units: width and height of its box.
-struct TextExtent {
-    double width = 0, height = 0;
-};
-// Lays out text as Text objects draw it; cached, so repeated calls are cheap.
-TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth);
 
 class Renderer {
 public:
