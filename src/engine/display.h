@@ -64,6 +64,8 @@ public:
     ListenerId addTouchListener(TouchListener listener);
     ListenerId addTapListener(TapListener listener);
     void removeListener(ListenerId id);
+    // Is this touch or tap listener still registered? (Dispatch skips listeners removed meanwhile.)
+    bool hasListener(ListenerId id) const;
     bool hasListeners() const { return !touchListeners_.empty() || !tapListeners_.empty(); }
 
     // The object's own box in local coordinates, before its transform: for shapes
@@ -92,6 +94,8 @@ protected:
     DisplayObject() = default;
     // Box of width w and height h placed by the anchor.
     Bounds anchoredBox(double w, double h) const;
+    // Called once when the object is removed for good (widgets release native resources here).
+    virtual void onRemoved() {}
 
 private:
     friend class Group;
@@ -107,6 +111,7 @@ using ObjectPtr = std::shared_ptr<DisplayObject>;
 class Group : public DisplayObject {
 public:
     static std::shared_ptr<Group> make(Group* parent = nullptr);
+    ~Group() override;
     Kind kind() const override { return Kind::Group; }
     Bounds localBounds() const override;
     bool containsContentPoint(Point) const override { return false; }
@@ -159,6 +164,7 @@ class RoundedRect : public Rect {
 public:
     static std::shared_ptr<RoundedRect> make(double w, double h, double radius);
     Kind kind() const override { return Kind::RoundedRect; }
+    bool containsContentPoint(Point content) const override;  // corners cut round
     double cornerRadius = 0;
 protected:
     RoundedRect() = default;
@@ -181,6 +187,8 @@ public:
     static std::shared_ptr<Line> make(std::vector<Point> points);
     Kind kind() const override { return Kind::Line; }
     Bounds localBounds() const override;
+    // Near the line (half the stroke width, at least 1 unit); inside it too when closed and filled.
+    bool containsContentPoint(Point content) const override;
     void append(Point p) { points.push_back(p); }
     std::vector<Point> points;
     bool closed = false;

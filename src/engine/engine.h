@@ -47,6 +47,8 @@ struct DeviceFacts {
     std::string appVersion = "2.21";
 };
 
+// Left out (nullptr), ticks is the machine's steady clock, wall its local time, log a fresh log
+// and files the default XDG folders.
 struct EngineConfig {
     const Clock* ticks = nullptr;       // monotonic clock (virtual headless)
     const WallClock* wall = nullptr;    // local date and time
@@ -116,7 +118,7 @@ public:
     // Headless: advances a virtual clock by ms in frame-sized steps (33 ms), stopping at each
     // timer's due time so everything runs in time order.
     void advance(VirtualClock& clock, int64_t ms);
-    // When something next needs the loop (a timer or a running move), or nothing.
+    // When something next needs the loop (a timer; now while a move runs or work is posted), or nothing.
     std::optional<int64_t> nextWakeMs() const;
 
     // Set whenever a handler, timer, move or posted work ran: the tree may have changed.
@@ -130,9 +132,14 @@ public:
 
 private:
     struct Finger;
+    struct Fallbacks;
     void dispatchTouch(Finger& finger, TouchPhase phase, double x, double y);
     void dispatchTap(double x, double y);
+    bool callTouchListeners(DisplayObject& object, const TouchEvent& event);
+    void reportUnhandled(const std::string& message);
 
+    // Clocks, log and files used when the config leaves them out; declared first, built first.
+    std::unique_ptr<Fallbacks> fallbacks_;
     EngineConfig config_;
     ScreenMetrics metrics_;
     GroupPtr root_, sceneLayer_, stage_;

@@ -41,6 +41,8 @@ public:
     GroupPtr view(const std::string& name) const;
 
     std::function<void(const std::string&)> onError;
+    // Runs each scene handler; the engine sets it so that an exception goes to its error hook.
+    std::function<void(const std::function<void()>&)> runHandler;
 
 private:
     struct Entry {
@@ -48,6 +50,10 @@ private:
         GroupPtr view;
     };
     void change(const std::string& name);
+    void callShow(Entry& entry, Group& view, ScenePhase phase);
+    void callHide(Entry& entry, Group& view, ScenePhase phase);
+    void run(const std::function<void()>& handler);
+    void report(const std::string& message);
     Group& layer_;
     std::map<std::string, Entry> scenes_;
     std::string current_;

@@ -18,8 +18,13 @@ bool Timers::cancel(TimerId id) {
     return true;
 }
 
-std::optional<std::function<void()>> Timers::takeDue() {
-    if (queue_.empty() || queue_.begin()->first.first > clock_.nowMs()) return std::nullopt;
+std::optional<std::function<void()>> Timers::takeDue() { return takeDue(nextId_); }
+
+std::optional<std::function<void()>> Timers::takeDue(TimerId beforeId) {
+    // New timers are due now at the earliest and carry the largest ids, so once the first due
+    // entry is too new, every due entry after it is too.
+    if (queue_.empty() || queue_.begin()->first.first > clock_.nowMs() || queue_.begin()->first.second >= beforeId)
+        return std::nullopt;
     auto node = queue_.extract(queue_.begin());
     dueOf_.erase(node.key().second);
     return std::move(node.mapped());

@@ -22,6 +22,10 @@ public:
     bool cancel(TimerId id);
     // The next timer due at or before the clock's now, taken off the queue; nothing when none is due.
     std::optional<std::function<void()>> takeDue();
+    // As takeDue(), but only timers made before the one numbered beforeId: a loop turn takes
+    // nextId() first and so never runs the timers its own timers schedule.
+    std::optional<std::function<void()>> takeDue(TimerId beforeId);
+    TimerId nextId() const { return nextId_; }
     // When the next timer is due, or nothing when none is waiting.
     std::optional<int64_t> nextDueMs() const;
     size_t pending() const { return queue_.size(); }
