@@ -7,11 +7,6 @@
 namespace engine {
 namespace {
 
-ListenerId nextObjectListenerId() {
-    static std::atomic<ListenerId> next{1};
-    return next++;
-}
-
 template <typename List>
 void eraseListener(List& list, ListenerId id) {
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& entry) { return entry.first == id; }),
@@ -19,6 +14,11 @@ void eraseListener(List& list, ListenerId id) {
 }
 
 }  // namespace
+
+ListenerId newListenerId() {
+    static std::atomic<ListenerId> next{1};
+    return next++;
+}
 
 const char* kindName(Kind kind) {
     switch (kind) {
@@ -75,13 +75,13 @@ void DisplayObject::toBack() {
 }
 
 ListenerId DisplayObject::addTouchListener(TouchListener listener) {
-    const ListenerId id = nextObjectListenerId();
+    const ListenerId id = newListenerId();
     if (!removed_) touchListeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
 ListenerId DisplayObject::addTapListener(TapListener listener) {
-    const ListenerId id = nextObjectListenerId();
+    const ListenerId id = newListenerId();
     if (!removed_) tapListeners_.emplace_back(id, std::move(listener));
     return id;
 }
@@ -145,12 +145,13 @@ Bounds Group::localBounds() const {
     Bounds box;
     for (const auto& child : children_) {
         if (!child->isVisible || child->alpha <= 0) continue;
-        box = box.united(child->localTransform().apply(child->localBounds()));
-    }
-    if (clip && !box.empty()) {
-        box = {std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
-               std::min(box.bottom, clip->bottom)};
-        if (box.empty()) return {};
+        Bounds childBox = child->localTransform().apply(child->localBounds());
+        if (clip && !childBox.empty()) {
+            childBox = {std::max(childBox.left, clip->left), std::max(childBox.top, clip->top),
+                        std::min(childBox.right, clip->right), std::min(childBox.bottom, clip->bottom)};
+            if (childBox.empty()) continue;  // scrolled out of sight
+        }
+        box = box.united(childBox);
     }
     return box;
 }

@@ -27,6 +27,8 @@ const char* kindName(Kind kind);  // "group", "rect", "roundedrect", "circle", "
 class Group;
 
 using ListenerId = uint64_t;
+// Listener ids are unique in the process, across objects and the engine's own listeners.
+ListenerId newListenerId();
 // Returns true when it handled the event: dispatch then stops.
 using TouchListener = std::function<bool(TouchEvent&)>;
 using TapListener = std::function<bool(TapEvent&)>;

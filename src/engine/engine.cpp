@@ -15,6 +15,12 @@ bool stillRegistered(const List& list, ListenerId id) {
     return std::any_of(list.begin(), list.end(), [id](const auto& entry) { return entry.first == id; });
 }
 
+void removeObjectListener(DisplayObject& object, ListenerId id) {
+    object.removeListener(id);
+    if (auto* group = dynamic_cast<Group*>(&object))
+        for (const auto& child : group->children()) removeObjectListener(*child, id);
+}
+
 }  // namespace
 
 struct Engine::Fallbacks {
@@ -93,7 +99,7 @@ void Engine::reportUnhandled(const std::string& message) {
 // ---- Keys, application events, custom events -----------------------------------------------
 
 ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> listener) {
-    const ListenerId id = nextListenerId_++;
+    const ListenerId id = newListenerId();
     keyListeners_.emplace_back(id, std::move(listener));
     return id;
 }
@@ -110,7 +116,7 @@ bool Engine::key(const KeyEvent& event) {
 }
 
 ListenerId Engine::addAppListener(std::function<void(const AppEvent&)> listener) {
-    const ListenerId id = nextListenerId_++;
+    const ListenerId id = newListenerId();
     appListeners_.emplace_back(id, std::move(listener));
     return id;
 }
@@ -122,7 +128,7 @@ void Engine::appEvent(const AppEvent& event) {
 }
 
 ListenerId Engine::addEventListener(const std::string& name, std::function<void(const nlohmann::json&)> listener) {
-    const ListenerId id = nextListenerId_++;
+    const ListenerId id = newListenerId();
     customListeners_.emplace(name, std::make_pair(id, std::move(listener)));
     return id;
 }
@@ -143,6 +149,7 @@ void Engine::removeListener(ListenerId id) {
     std::erase_if(keyListeners_, matches);
     std::erase_if(appListeners_, matches);
     std::erase_if(customListeners_, [id](const auto& entry) { return entry.second.first == id; });
+    removeObjectListener(*root_, id);
 }
 
 // ---- The loop ------------------------------------------------------------------------------

@@ -98,6 +98,7 @@ public:
     // App-wide custom events by name.
     ListenerId addEventListener(const std::string& name, std::function<void(const nlohmann::json&)> listener);
     void dispatchEvent(const std::string& name, const nlohmann::json& event = {});
+    // Removes a key, app or custom listener, or a touch or tap listener of any object in the tree.
     void removeListener(ListenerId id);
 
     // Called with the message of an exception that escaped a handler. Default: logs it.
@@ -148,7 +149,6 @@ private:
     Transitions transitions_;
     PostedQueue posted_;
     std::map<int, std::unique_ptr<Finger>> fingers_;
-    ListenerId nextListenerId_ = 1;
     std::vector<std::pair<ListenerId, std::function<bool(const KeyEvent&)>>> keyListeners_;
     std::vector<std::pair<ListenerId, std::function<void(const AppEvent&)>>> appListeners_;
     std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
