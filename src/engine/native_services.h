@@ -1,0 +1,33 @@
+#pragma once
+// The platform's native services, made together for one engine. The shell makes them once, after
+// the engine and before the app, and destroys them before the engine. Headless and window runs
+// differ only here: headless, helper programs are not started (the launch is logged) and secrets
+// stay in the documents folder's private file rather than the desktop's keyring.
+#include <memory>
+
+#include "engine/credential_store.h"
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/http_client.h"
+#include "engine/launcher.h"
+#include "engine/mail_composer.h"
+#include "engine/url_opener.h"
+#include "engine/zip_service.h"
+
+namespace engine {
+
+struct NativeServices {
+    // Declared first: the mail composer and the URL opener use it until they are gone.
+    std::unique_ptr<Launcher> launcher;
+    std::unique_ptr<ZipService> zip;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<MailComposer> mail;
+    std::unique_ptr<UrlOpener> browser;
+    std::unique_ptr<Device> device;
+};
+
+// Device facts come from engine.config().device (see readDeviceFacts).
+NativeServices makeNativeServices(Engine& engine, bool headless);
+
+}  // namespace engine
