@@ -1,7 +1,33 @@
-#include <cstdio>
+// build/rozazed: the journal in its window, or headless with --headless.
+#include <iostream>
+#include <string>
+#include <vector>
 
-// Replaced by the desktop shell and headless runner.
-int main() {
-    std::fprintf(stderr, "rozazed: the shell is not built yet\n");
-    return 1;
+#include "desktop/desktop_shell.h"
+#include "desktop/headless.h"
+#include "desktop/options.h"
+
+int main(int argc, char** argv) {
+    using namespace desktop;
+    const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.error) {
+        std::cerr << "rozazed: " << *parsed.error << "\nTry rozazed --help.\n";
+        return kExitBadInput;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::cout << usageText();
+        return kExitOk;
+    }
+    nlohmann::json settings = nlohmann::json::object();
+    if (options.settings) {
+        std::string error;
+        const auto read = readBuildSettings(*options.settings, error);
+        if (!read) {
+            std::cerr << "rozazed: " << error << "\n";
+            return kExitBadInput;
+        }
+        settings = *read;
+    }
+    return options.headless ? runHeadless(options, settings) : runWindow(options, settings);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of build/rozazed: the window by default, the headless runner with --headless.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
+#include "engine/screen_metrics.h"
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::filesystem::path> documents;  // default: engine::Files::defaultDocuments()
+    std::optional<std::filesystem::path> temporary;  // default: engine::Files::defaultTemporary()
+    std::optional<std::filesystem::path> settings;   // JSON build settings; none = every service off
+    std::string environment = "device";              // "device" or "simulator"
+    // Headless only.
+    std::optional<engine::LocalDateTime> clock;      // wall clock at start; default: now
+    engine::ScreenSpec screen;                       // pixels; default 1080x2340, no insets
+    std::optional<std::string> script;               // file, or "-" for standard input
+    std::optional<std::filesystem::path> shots;      // where shot and dump write
+    // Window only, not advertised: save the first drawn frame as PNG and quit (checks the window).
+    std::optional<std::filesystem::path> windowShot;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::optional<std::string> error;  // a sentence for standard error
+};
+
+// args excludes the program name. Accepts "--name value" and "--name=value".
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+std::string usageText();
+
+// The build settings file: a JSON object. Nothing (and error filled in) when it is missing,
+// unreadable or not a JSON object.
+std::optional<nlohmann::json> readBuildSettings(const std::filesystem::path& file, std::string& error);
+
+// Exit statuses of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;      // an expectation failed, or no display for the window
+inline constexpr int kExitBadInput = 2;    // bad command line, settings file or script
+
+}  // namespace desktop

@@ -1,0 +1,47 @@
+#include "desktop/window_input.h"
+
+#include <cctype>
+
+namespace desktop {
+
+engine::Point contentPoint(double pixelX, double pixelY, const engine::ScreenMetrics& metrics) {
+    return {pixelX / metrics.scale + metrics.LEFTEDGE, pixelY / metrics.scale + metrics.TOPEDGE};
+}
+
+FieldKey fieldKeyFor(const SDL_Keysym& key) {
+    const bool control = (key.mod & KMOD_CTRL) != 0;
+    if (control && key.sym == SDLK_v) return {FieldKeyAction::Paste, {}};
+    if ((key.mod & KMOD_SHIFT) != 0 && key.sym == SDLK_INSERT) return {FieldKeyAction::Paste, {}};
+    switch (key.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return {FieldKeyAction::Submit, {}};
+        case SDLK_BACKSPACE: return {FieldKeyAction::EditKey, "backspace"};
+        case SDLK_DELETE: return {FieldKeyAction::EditKey, "delete"};
+        case SDLK_LEFT: return {FieldKeyAction::EditKey, "left"};
+        case SDLK_RIGHT: return {FieldKeyAction::EditKey, "right"};
+        case SDLK_UP: return {FieldKeyAction::EditKey, "up"};
+        case SDLK_DOWN: return {FieldKeyAction::EditKey, "down"};
+        case SDLK_HOME: return {FieldKeyAction::EditKey, "home"};
+        case SDLK_END: return {FieldKeyAction::EditKey, "end"};
+        default: return {};
+    }
+}
+
+std::string keyEventName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "back";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        default: break;
+    }
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace desktop

@@ -1,0 +1,28 @@
+#pragma once
+// How the window's mouse and keys become the engine's fingers, keys and typing.
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/geometry.h"
+#include "engine/screen_metrics.h"
+
+namespace desktop {
+
+// A pixel of the canvas (the screen the engine was given) to content units.
+engine::Point contentPoint(double pixelX, double pixelY, const engine::ScreenMetrics& metrics);
+
+// What a key does to the text field that has the keyboard.
+enum class FieldKeyAction { None, EditKey, Submit, Paste };
+struct FieldKey {
+    FieldKeyAction action = FieldKeyAction::None;
+    std::string editKey;  // for EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down"
+};
+FieldKey fieldKeyFor(const SDL_Keysym& key);
+
+// The engine's name of a key pressed while no field has the keyboard: "back" for Escape, "enter"
+// for Return, "left" ... for the arrows, else the lower-case SDL name ("a", "f5"); empty for none.
+std::string keyEventName(SDL_Keycode key);
+
+}  // namespace desktop
