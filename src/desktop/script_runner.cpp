@@ -56,9 +56,10 @@ int ScriptRunner::runUntilExit() {
         }
         const std::optional<int64_t> wake = s_.engine.nextWakeMs();
         if (!wake) break;  // nothing will ever happen again: no timer, no move, no input
-        // A wake at or before now means a move is running: it needs time to pass, a frame at a time.
         const int64_t delay = *wake - s_.clock.nowMs();
-        advance(delay > 0 ? delay : kFrameMs);
+        if (delay > 0) advance(delay);
+        else if (s_.engine.transitions().running()) advance(kFrameMs);  // a move needs time to pass
+        else s_.engine.step();  // posted work, or timers that timers made for now
     }
     return finishWithExit();
 }
