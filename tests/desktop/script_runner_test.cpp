@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -143,7 +145,10 @@ TEST_F(RunnerTest, ExpectationsSeeOnlyWhatIsVisible) {
 
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> out(1);
-    for (const char c : line) c == '\t' ? out.emplace_back() : out.back().push_back(c);
+    for (const char c : line) {
+        if (c == '\t') out.emplace_back();
+        else out.back().push_back(c);
+    }
     return out;
 }
 
