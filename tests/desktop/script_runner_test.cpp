@@ -282,10 +282,11 @@ TEST_F(RunnerTest, KeysAndApplicationEventsGoThroughTheEngine) {
 }
 
 TEST_F(RunnerTest, AnExitRequestRaisesExitOnceAndEndsTheScript) {
-    int taps = 0;
-    button("quit", 540, 960, taps)->addTapListener([this](engine::TapEvent&) {
+    auto quit = engine_.sceneLayer().newRect(540, 960, 200, 100);
+    quit->name = "quit";
+    quit->addTapListener([this](engine::TapEvent&) {
         engine_.requestExit();
-        return false;
+        return true;
     });
     ASSERT_EQ(run("tap #quit\nshot never\n"), 0) << errors_.str();
     EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit});
