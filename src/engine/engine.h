@@ -112,6 +112,9 @@ public:
 
     // Safe from any thread: fn runs on the event thread at the next step().
     void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
+    // Called from the posting thread after each post(), so a window loop asleep in its event
+    // wait wakes for the work. nullptr removes it.
+    void setWakeHook(std::function<void()> hook) { posted_.setOnPost(std::move(hook)); }
 
     // One turn of the loop at the clock's present time: posted work, due timers (in due order),
     // then animated moves.

@@ -11,6 +11,13 @@ public:
     void post(std::function<void()> fn) {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(fn));
+        if (onPost_) onPost_();
+    }
+    // Called (under the queue's lock, from the posting thread) after each post: a sleeping event
+    // loop uses it to wake up. Must be quick and must not post.
+    void setOnPost(std::function<void()> onPost) {
+        std::lock_guard lock(mutex_);
+        onPost_ = std::move(onPost);
     }
     std::vector<std::function<void()>> takeAll() {
         std::lock_guard lock(mutex_);
@@ -26,6 +33,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> items_;
+    std::function<void()> onPost_;
 };
 
 }  // namespace engine

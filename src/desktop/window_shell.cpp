@@ -1,0 +1,227 @@
+#include "desktop/window_shell.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <cairo.h>
+
+#include "desktop/options.h"
+#include "desktop/window_input.h"
+
+namespace desktop {
+namespace {
+
+constexpr int64_t kFrameMs = 33;  // at most 30 pictures a second
+// The window shot waits for moves to settle, but no longer than this.
+constexpr int64_t kWindowShotLatestMs = 3000;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+WindowShell::WindowShell(SDL_Renderer* sdl, engine::Engine& engine, engine::Renderer& renderer,
+                         const engine::Clock& ticks, std::optional<std::filesystem::path> windowShot)
+    : sdl_(sdl), engine_(engine), renderer_(renderer), ticks_(ticks), windowShot_(std::move(windowShot)),
+      wakeEvent_(SDL_RegisterEvents(1)), startMs_(ticks.nowMs()) {
+    // Work posted by worker threads (HTTP answers, finished zips) wakes the sleeping loop.
+    if (wakeEvent_ != static_cast<Uint32>(-1)) {
+        engine_.setWakeHook([type = wakeEvent_] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
+}
+
+WindowShell::~WindowShell() {
+    engine_.setWakeHook(nullptr);
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+int WindowShell::run() {
+    while (!quit_) {
+        SDL_Event event;
+        const int64_t wait = waitMs();
+        const bool got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(wait));
+        if (got) {
+            handle(event);
+            while (!quit_ && SDL_PollEvent(&event)) handle(event);
+        }
+        if (quit_) break;
+        engine_.step();
+        if (engine_.exitRequested()) exitApp();
+        if (quit_) break;
+        syncTextInput();
+        if (engine_.needsRedraw() && ticks_.nowMs() - lastFrameMs_ >= kFrameMs) draw();
+    }
+    return status_;
+}
+
+// How long the loop may sleep (-1: until an event): until the next timer, or the next frame of a
+// running move or of a pending redraw.
+int64_t WindowShell::waitMs() const {
+    const int64_t now = ticks_.nowMs();
+    std::optional<int64_t> until;
+    if (const auto wake = engine_.nextWakeMs()) until = *wake > now ? *wake : lastFrameMs_ + kFrameMs;
+    if (engine_.needsRedraw()) until = std::min(until.value_or(INT64_MAX), lastFrameMs_ + kFrameMs);
+    if (!until) return -1;
+    return std::clamp<int64_t>(*until - now, 0, INT32_MAX);
+}
+
+void WindowShell::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: exitApp(); break;
+        case SDL_WINDOWEVENT: onWindow(event.window); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) touch(engine::TouchPhase::Began, event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_) touch(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && pressed_)
+                touch(engine::TouchPhase::Ended, event.button.x, event.button.y);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: onKey(event.key); break;
+        case SDL_TEXTINPUT: {
+            const std::string typed = event.text.text;
+            toField([&](engine::KeyboardTarget& k) { k.typeText(typed); });
+            break;
+        }
+        default: break;  // the wake event only ends the sleep
+    }
+}
+
+void WindowShell::onWindow(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!suspended_) engine_.appEvent({engine::AppEventType::Suspend, {}});
+            suspended_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (suspended_) engine_.appEvent({engine::AppEventType::Resume, {}});
+            suspended_ = false;
+            engine_.markDirty();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A press cut off by another window must not stay down for ever.
+            if (pressed_) {
+                pressed_ = false;
+                engine_.touch(0, engine::TouchPhase::Cancelled, lastTouch_.x, lastTouch_.y);
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: engine_.markDirty(); break;
+        default: break;
+    }
+}
+
+// Mouse coordinates arrive in canvas pixels: the renderer's logical size is the canvas, and SDL
+// maps the window's letterboxed picture back onto it.
+void WindowShell::touch(engine::TouchPhase phase, int x, int y) {
+    pressed_ = phase == engine::TouchPhase::Began || phase == engine::TouchPhase::Moved;
+    lastTouch_ = contentPoint(x, y, engine_.metrics());
+    engine_.touch(0, phase, lastTouch_.x, lastTouch_.y);
+}
+
+void WindowShell::onKey(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool back = key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK;
+    if (back || !engine_.keyboardTarget()) {
+        if (key.repeat) return;
+        const std::string name = keyEventName(key.keysym.sym);
+        if (!name.empty()) engine_.key({name, down});
+        return;
+    }
+    if (!down) return;
+    const FieldKey action = fieldKeyFor(key.keysym);
+    switch (action.action) {
+        case FieldKeyAction::EditKey: toField([&](engine::KeyboardTarget& k) { k.editKey(action.editKey); }); break;
+        case FieldKeyAction::Submit:
+            if (!key.repeat) toField([](engine::KeyboardTarget& k) { k.submit(); });
+            break;
+        case FieldKeyAction::Paste: paste(); break;
+        case FieldKeyAction::None: break;
+    }
+}
+
+void WindowShell::paste() {
+    char* text = SDL_GetClipboardText();
+    const std::string pasted = text ? text : "";
+    SDL_free(text);
+    if (!pasted.empty()) toField([&](engine::KeyboardTarget& k) { k.typeText(pasted); });
+}
+
+void WindowShell::toField(const std::function<void(engine::KeyboardTarget&)>& act) {
+    if (engine::KeyboardTarget* field = engine_.keyboardTarget()) engine_.guard([&] { act(*field); });
+}
+
+// The desktop's text input (and its input method) runs only while a field has the keyboard.
+void WindowShell::syncTextInput() {
+    const bool wanted = engine_.keyboardTarget() != nullptr;
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (wanted) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void WindowShell::draw() {
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = renderer_.renderPixels(engine_.root(), engine_.metrics(), width, height);
+    engine_.clearRedraw();
+    lastFrameMs_ = ticks_.nowMs();
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return;
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) makeTexture(width, height);
+    SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderCopy(sdl_, texture_, nullptr, nullptr);
+    ++framesDrawn_;
+    if (windowShot_ && (!engine_.transitions().running() || lastFrameMs_ - startMs_ > kWindowShotLatestMs))
+        saveWindowShot();
+    SDL_RenderPresent(sdl_);
+}
+
+void WindowShell::makeTexture(int width, int height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    textureWidth_ = width;
+    textureHeight_ = height;
+    SDL_RenderSetLogicalSize(sdl_, width, height);
+}
+
+// Reads back what the window shows and ends the run: proof that the window really draws.
+void WindowShell::saveWindowShot() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl_, &width, &height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    std::string png;
+    bool saved = false;
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0) {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, width, height, width * 4);
+        saved = cairo_surface_write_to_png_stream(surface, appendBytes, &png) == CAIRO_STATUS_SUCCESS &&
+                engine::atomicWriteFile(*windowShot_, png);
+        cairo_surface_destroy(surface);
+    }
+    if (!saved) {
+        std::cerr << "rozazed: could not save the window shot " << windowShot_->string() << ": " << SDL_GetError()
+                  << "\n";
+        status_ = kExitFailed;
+    }
+    windowShot_.reset();
+    exitApp();
+}
+
+void WindowShell::exitApp() {
+    engine_.appEvent({engine::AppEventType::Exit, {}});
+    engine_.step();
+    quit_ = true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,219 @@
+// The window's event loop on SDL's dummy video driver: real SDL events in, engine events out.
+#include "desktop/window_shell.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AppEventType;
+
+struct RecordingField : engine::KeyboardTarget {
+    std::vector<std::string> calls;
+    void typeText(const std::string& utf8) override { calls.push_back("type:" + utf8); }
+    void clearAll() override { calls.push_back("clear"); }
+    void submit() override { calls.push_back("submit"); }
+    void editKey(const std::string& key) override { calls.push_back("key:" + key); }
+};
+
+class WindowShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("test", 0, 0, 450, 975, SDL_WINDOW_HIDDEN);
+        ASSERT_TRUE(window_) << SDL_GetError();
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_TRUE(sdl_) << SDL_GetError();
+        folder_ = fs::temp_directory_path() / ("rozazed-window-" + std::to_string(::getpid()));
+        files_ = std::make_unique<engine::Files>(folder_ / "documents", folder_ / "temp");
+        log_.setEcho(false);
+        engine::EngineConfig config;
+        config.ticks = &ticks_;
+        config.wall = &wall_;
+        config.files = files_.get();
+        config.log = &log_;
+        config.screen = {450, 975};
+        engine_ = std::make_unique<engine::Engine>(config);
+        renderer_ = std::make_unique<engine::Renderer>(engine_->config().assetsFolder, log_);
+        engine_->addAppListener([this](const engine::AppEvent& e) { appEvents_.push_back(e.type); });
+    }
+    void TearDown() override {
+        engine_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+        std::error_code code;
+        fs::remove_all(folder_, code);
+    }
+
+    void push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void pushMouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window_);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void pushKey(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        push(e);
+    }
+    void pushWindow(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_);
+        e.window.event = what;
+        push(e);
+    }
+    void pushText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(window_);
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        push(e);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    fs::path folder_;
+    engine::SteadyClock ticks_;
+    engine::SystemWallClock wall_;
+    engine::Log log_;
+    std::unique_ptr<engine::Files> files_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::vector<AppEventType> appEvents_;
+};
+
+TEST_F(WindowShellTest, MouseIsFingerZeroInContentUnitsAndEscapeIsBack) {
+    auto pad = engine_->sceneLayer().newRect(540, 960, 1080, 1920);
+    std::vector<std::string> touches;
+    pad->addTouchListener([&](engine::TouchEvent& e) {
+        touches.push_back(std::to_string(e.id) + engine::phaseName(e.phase) + " " + std::to_string(std::lround(e.x)) +
+                          "," + std::to_string(std::lround(e.y)));
+        return true;
+    });
+    int taps = 0;
+    pad->addTapListener([&](engine::TapEvent&) { return ++taps, true; });
+    std::vector<std::string> keys;
+    engine_->addKeyListener([&](const engine::KeyEvent& k) {
+        keys.push_back(k.keyName + (k.down ? " down" : " up"));
+        return true;
+    });
+
+    // 450 pixels show 1080 units: 2.4 units a pixel; the content's top is 2340 - 1920 = 420 / 2 units up.
+    pushMouse(SDL_MOUSEMOTION, 10, 10);  // not pressed: no touch
+    pushMouse(SDL_MOUSEBUTTONDOWN, 225, 488);
+    pushMouse(SDL_MOUSEMOTION, 230, 490);
+    pushMouse(SDL_MOUSEBUTTONUP, 230, 490);
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    pushKey(SDLK_LEFT, true);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindow(SDL_WINDOWEVENT_MINIMIZED);  // twice: one suspend
+    pushWindow(SDL_WINDOWEVENT_RESTORED);
+    engine_->performWithDelay(50, [&] { engine_->requestExit(); });
+
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(touches, (std::vector<std::string>{"0began 540,961", "0moved 552,966", "0ended 552,966"}));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up", "left down"}));
+    EXPECT_EQ(appEvents_, (std::vector<AppEventType>{AppEventType::Suspend, AppEventType::Resume, AppEventType::Exit}));
+    EXPECT_GE(shell.framesDrawn(), 1);
+}
+
+TEST_F(WindowShellTest, TypingAndEditingKeysGoToTheFieldThatHasTheKeyboard) {
+    RecordingField field;
+    engine_->setKeyboardTarget(&field);
+    std::vector<std::string> keys;
+    engine_->addKeyListener([&](const engine::KeyEvent& k) { return keys.push_back(k.keyName), true; });
+    pushText("7");
+    pushText("é");
+    pushKey(SDLK_BACKSPACE, true);
+    pushKey(SDLK_BACKSPACE, false);
+    pushKey(SDLK_HOME, true);
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_ESCAPE, true);  // the back key still reaches the app while typing
+    engine_->performWithDelay(50, [&] {
+        engine_->setKeyboardTarget(nullptr);
+        engine_->requestExit();
+    });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(field.calls, (std::vector<std::string>{"type:7", "type:é", "key:backspace", "key:home", "submit"}));
+    EXPECT_EQ(keys, std::vector<std::string>{"back"});
+}
+
+TEST_F(WindowShellTest, ClosingTheWindowRaisesExit) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit});
+}
+
+TEST_F(WindowShellTest, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
+    // Nothing is pending, so the loop sleeps in its event wait until the post wakes it.
+    bool ran = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine_->post([&] {
+            ran = true;
+            engine_->requestExit();
+        });
+    });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    worker.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(WindowShellTest, WindowShotSavesWhatTheWindowShows) {
+    auto band = engine_->sceneLayer().newRect(540, 960, 1080, 400);
+    band->fill = engine::Color{0, 1, 0, 1};
+    const fs::path shot = folder_ / "window.png";
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_, shot);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit});
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 450);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 975);
+    const auto* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const auto pixel = [&](int x, int y) { return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF; };
+    EXPECT_EQ(pixel(225, 488), 0x00FF00u) << "the band across the middle";
+    EXPECT_EQ(pixel(225, 10), 0x000000u) << "the letterbox band above the content";
+    cairo_surface_destroy(png);
+}
+
+}  // namespace
+}  // namespace desktop
