@@ -1,0 +1,28 @@
+#include "app/app.h"
+
+#include <cassert>
+
+namespace app {
+
+App::App(engine::Engine& engine, BuildSettings build) : App(qv::platformOf(engine), std::move(build), &engine) {}
+
+App::App(const qv::Platform& platform, BuildSettings build) : App(platform, std::move(build), platform.engine) {}
+
+App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* engine)
+    : QV(platform),
+      lobal(QV.lobal),
+      BB(platform.wall.now().year, monthAbbreviation(platform.wall.now().month)),
+      vars(makeAppVars(settings.packageId, QV.files.folder(engine::Folder::Temporary).string())),
+      build(std::move(settings)),
+      engine_(engine) {
+    QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
+}
+
+engine::Engine& App::engine() const {
+    assert(engine_ && "this App runs without a screen");
+    return *engine_;
+}
+
+std::string App::currentMonth() const { return monthAbbreviation(now().month); }
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#pragma once
+// The journal's one context object: the toolkit QV with the settings record lobal, the shared
+// state BB with the data tree, the indicator list and the run-time values of the home screen.
+// Screens and helpers receive it by reference; there are no globals, so every test makes a
+// fresh one on temporary folders and a set clock.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/app_vars.h"
+#include "app/blackboard.h"
+#include "app/build_settings.h"
+#include "engine/clock.h"
+#include "toolkit/toolkit.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Connections to the parts of the journal that other modules build (Dropbox, the maker's server,
+// the log service, the settings panel). Each stays empty until its module connects it; an empty
+// hook is simply not called.
+struct Hooks {
+    // Connects the Dropbox client with the app's credentials at start-up.
+    std::function<void()> connectDropBox;
+    // Hands an open-with-URL event record ({"type", "url"}) to the Dropbox client.
+    std::function<void(const Json& event)> authorizeDropbox;
+    // Fetches and shows the developer message.
+    std::function<void()> fetchDevMessages;
+    // Raises the usage record of a resume.
+    std::function<void()> sendRecord;
+    // Sends a text message to the log service.
+    std::function<void(const std::string& message)> logglyLog;
+    // Unhandled-error handlers: the report to the log service on devices, and the local
+    // "Programmer error" alert elsewhere. Given the error's message.
+    std::function<void(const std::string& error)> reportError;
+    std::function<void(const std::string& error)> showProgrammerError;
+    // Opens the settings panel (the menu bar's settings button).
+    std::function<void()> showSettings;
+};
+
+class App {
+public:
+    // The running journal on an engine.
+    App(engine::Engine& engine, BuildSettings build);
+    // The journal's data without a screen (model tests, the fuzz target).
+    App(const qv::Platform& platform, BuildSettings build);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool hasEngine() const { return engine_ != nullptr; }
+    engine::Engine& engine() const;
+
+    qv::Toolkit QV;
+    Json& lobal;  // the settings record, kept by the toolkit
+    Blackboard BB;
+    // The indicator definitions in row order: always a list of objects that each hold a text
+    // "name" (other members as stored: itype, round, max, baseVal, skipZero).
+    Json dailyIndicators = Json::array();
+    int NUMDAY = 1;     // day of month shown on the home screen
+    int PAGENUM = 1;    // page of rows shown, from 1
+    int NUMPAGES = 1;
+    int QPERPAGE = 13;  // rows per page (12 on screens with a thin letterbox band)
+    std::string BACKSCENE;  // the scene the back key returns to
+    std::function<void()> settingsFunction;  // what the menu bar's settings button calls
+    AppVars vars;
+    BuildSettings build;
+    Hooks hooks;
+
+    // The date of the last year check of the current month (the year it stamps).
+    std::optional<engine::LocalDateTime> yearCheckDate;
+    // False while the last suspend or exit could not write everything it saves.
+    bool savedOnSuspend = true;
+
+    // Local date and time now, from the wall clock.
+    engine::LocalDateTime now() const { return QV.wall.now(); }
+    int today() const { return now().day; }
+    // The month of the wall clock as an abbreviation ("Jan" .. "Dec").
+    std::string currentMonth() const;
+
+private:
+    App(const qv::Platform& platform, BuildSettings build, engine::Engine* engine);
+    engine::Engine* engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+// The life of a month's data in the tree didata of BB: loading the month files back to the first
+// missing month, normalising day lists, fitting values between base and maximum, the year check
+// and cleaning of a month left from last year, saving, the histories across months and the
+// readiness measure of the analysis.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/json.h"
+
+namespace app {
+
+using qv::Json;
+class App;
+
+// "wendleDat_" + month: the base name of a month file (data-only, so the file is base + ".json").
+std::string monthBaseName(const std::string& month);
+
+// The month before ("Dec" for "Jan", and for any text that is no month abbreviation).
+std::string getPrevMonth(const std::string& month);
+
+// The month's record from its file in the documents folder, or nothing when the file is missing
+// or unreadable. A file that is not a month record is noted as damaged, so the next write over
+// it keeps it aside.
+std::optional<Json> checkPrevMonths(App& app, const std::string& month);
+
+// Replaces the months of didata with the month files: the current month, then the months before
+// it back to the first one without a file. Sets TIMEDIVS, timeDivNames and orderedDivs.
+void loadAllMonths(App& app);
+
+// Writes the indicator list file, then the month's file when didata holds the month. True when
+// everything it wrote was written.
+bool saveWholeMonth(App& app, const Json& indicators, const std::string& month);
+
+// didata[month][division] when didata holds both, else nullptr.
+Json* tryForMonth(App& app, const std::string& month, const std::string& division);
+
+// Brings the day list of name in month M, division D (default MONTH and DIV) to valueType for
+// days 1..lastDay (default today): "yesno" gives true/false, any other type numbers. With
+// "numeric" the definitions of that name are repaired and the list fitted between base and max.
+void setAllValues(App& app, const std::string& name, const std::string& valueType,
+                  std::optional<int> lastDay = {}, std::optional<std::string> month = {},
+                  std::optional<std::string> division = {});
+
+// Fits the list of name in MONTH and DIV between base and max (non-numbers: 0 and 10). An entry
+// below the base is raised by the base (base 70: 5 becomes 75); one above max becomes max.
+void correctValBaseMax(App& app, const std::string& name, const Json& base, const Json& max);
+// The same rule on one list.
+void fitList(Json& list, double base, double max);
+
+// The position (from 1) of the last recorded value: for "numeric" a number above 0, for other
+// types any value but false. 0 when there is none.
+int oldestVal(const Json& list, const std::string& valueType);
+
+// name -> history: that name's day lists of the run of earlier months that have a record for the
+// division (default DIV), oldest first, followed by the current month's list.
+Json getAllPrevMonths(App& app, const std::vector<std::string>& names,
+                      const std::optional<std::string>& division = {});
+
+// The largest position of a last recorded value over the histories of the indicators, at least 1.
+// The analysis is ready when it exceeds 9.
+int findOldestNonZero(App& app, const Json& indicators);
+
+// MONTH to the current month, DIV to the division of the present time, NUMDAY to today.
+void resetDateTime(App& app);
+
+// The year check of the current month: a month without this year's stamp is cleaned.
+void checkDateCurrent(App& app);
+// Stamps the month with the year of the last check and removes last year's entries from today
+// on (every entry on day 1), and keys that are neither reserved nor an indicator's.
+void clearFutureData(App& app, Json& month);
+
+// Normalises MONTH and DIV for every indicator: each list gets exactly today's number of entries
+// (yes/no: true only for true or a number above 0; others: the value, else 0), day keys written
+// as texts become positions, maxima of the legacy maxes record move into the definitions, and
+// the notes get today's number of entries.
+void wendleCorrectKeys(App& app);
+
+}  // namespace app

@@ -1,0 +1,185 @@
+#include "toolkit/json_codec.h"
+
+#include <vector>
+
+namespace qv {
+namespace {
+
+// Builds the value from parser events with an explicit stack of open containers.
+class DataBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit DataBuilder(NullRule rule) : rule_(rule) {}
+
+    bool null() {
+        if (open_.empty()) {
+            rootIsNull_ = true;
+            return place(nullptr);
+        }
+        if (rule_ == NullRule::Keep) return place(nullptr);
+        flushPendingNull();
+        open_.back().pendingNull = true;
+        open_.back().pendingKey = open_.back().key;
+        return true;
+    }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(number_integer_t v) { return value(v); }
+    bool number_unsigned(number_unsigned_t v) { return value(v); }
+    bool number_float(number_float_t v, const string_t&) { return value(v); }
+    bool string(string_t& v) { return value(std::move(v)); }
+    bool binary(binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool key(string_t& k) {
+        flushPendingNull();
+        open_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    std::optional<Json> result() {
+        if (!haveRoot_ || rootIsNull_) return std::nullopt;
+        return std::move(root_);
+    }
+
+private:
+    struct Frame {
+        Json* container;
+        std::string key;
+        bool pendingNull = false;
+        std::string pendingKey;
+    };
+
+    // A null is 0 once the parser reports another member of the same container (a comma came).
+    void flushPendingNull() {
+        if (open_.empty() || !open_.back().pendingNull) return;
+        Frame& f = open_.back();
+        f.pendingNull = false;
+        if (f.container->is_array())
+            f.container->push_back(0);
+        else
+            (*f.container)[f.pendingKey] = 0;
+    }
+
+    bool place(Json v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            haveRoot_ = true;
+            last_ = &root_;
+            return true;
+        }
+        Frame& f = open_.back();
+        if (f.container->is_array()) {
+            f.container->push_back(std::move(v));
+            last_ = &f.container->back();
+        } else {
+            Json& slot = (*f.container)[f.key];
+            slot = std::move(v);
+            last_ = &slot;
+        }
+        return true;
+    }
+
+    template <typename T>
+    bool value(T&& v) {
+        flushPendingNull();
+        return place(Json(std::forward<T>(v)));
+    }
+
+    bool open(Json empty) {
+        if (open_.size() >= kMaxJsonDepth) return false;
+        flushPendingNull();
+        place(std::move(empty));
+        open_.push_back(Frame{last_, {}, false, {}});
+        return true;
+    }
+
+    bool close() {
+        // A pending null here closed its container: it reads as absent.
+        open_.pop_back();
+        return true;
+    }
+
+    NullRule rule_;
+    Json root_;
+    bool haveRoot_ = false;
+    bool rootIsNull_ = false;
+    Json* last_ = nullptr;
+    std::vector<Frame> open_;
+};
+
+std::string scalarText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool allPlain(const Json& list) {
+    for (const auto& item : list)
+        if (item.is_structured()) return false;
+    return true;
+}
+
+void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
+
+void writeIndented(std::string& out, const Json& v, int depth) {
+    if (v.is_object() && !v.empty()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            indent(out, depth + 1);
+            out += scalarText(Json(it.key()));
+            out += ": ";
+            writeIndented(out, it.value(), depth + 1);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        indent(out, depth);
+        out += '}';
+    } else if (v.is_array() && !v.empty() && !allPlain(v)) {
+        out += "[\n";
+        for (size_t i = 0; i < v.size(); ++i) {
+            indent(out, depth + 1);
+            writeIndented(out, v[i], depth + 1);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        indent(out, depth);
+        out += ']';
+    } else if (v.is_array() && !v.empty()) {
+        out += '[';
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ", ";
+            out += scalarText(v[i]);
+        }
+        out += ']';
+    } else {
+        out += scalarText(v);
+    }
+}
+
+}  // namespace
+
+std::optional<Json> decodeJson(std::string_view text, NullRule rule) {
+    DataBuilder builder(rule);
+    try {
+        const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
+        if (!ok) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return builder.result();
+}
+
+std::string encodeCompact(const Json& value) { return scalarText(value); }
+
+std::string encodeIndented(const Json& value) {
+    std::string out;
+    writeIndented(out, value, 0);
+    out += '\n';
+    return out;
+}
+
+}  // namespace qv

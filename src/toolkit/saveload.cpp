@@ -1,0 +1,83 @@
+#include "toolkit/saveload.h"
+
+#include "toolkit/json_codec.h"
+#include "toolkit/text_utils.h"
+
+namespace qv {
+namespace {
+
+bool writeReplacing(Toolkit& QV, Folder folder, const std::string& name, const std::string& bytes) {
+    if (!QV.setAsideIfDamaged(folder, name)) return false;
+    if (QV.files.write(folder, name, bytes)) return true;
+    QV.log.line("could not write " + name);
+    return false;
+}
+
+}  // namespace
+
+std::string dataFileName(const std::string& baseName, bool dataOnly) {
+    std::string name = trim(baseName);
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name + (dataOnly ? ".json" : "_data.json");
+}
+
+std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folder folder, bool dataOnly) {
+    const std::string name = dataFileName(baseName, dataOnly);
+    QV.console("loading file: " + name);
+    const std::optional<std::string> text = QV.files.read(folder, name);
+    if (!text) {
+        QV.console("could not load data file: " + name);
+        return std::nullopt;
+    }
+    std::optional<Json> value = decodeJson(*text, NullRule::ZeroBeforeComma);
+    if (!value)
+        QV.noteDamaged(folder, name, "not JSON the journal can decode");
+    else
+        QV.noteReadable(folder, name);
+    return value;
+}
+
+bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, Folder folder, bool dataOnly) {
+    if (baseName.empty()) {
+        QV.alert("Oops", "Filename missing for data file save");
+        return false;
+    }
+    return writeReplacing(QV, folder, dataFileName(baseName, dataOnly), encodeIndented(value));
+}
+
+bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to) {
+    const std::optional<std::string> bytes = QV.files.read(from, fileName);
+    if (!bytes) return false;
+    return writeReplacing(QV, to, fileName, *bytes);
+}
+
+bool saveDefaults(Toolkit& QV) {
+    QV.log.line("saving defaults");
+    return writeReplacing(QV, Folder::Documents, QV.prefsFile, encodeCompact(QV.lobal));
+}
+
+void loadDefaults(Toolkit& QV) {
+    QV.log.line("loading state");
+    QV.lobal = Json::object();
+    const std::optional<std::string> text = QV.files.read(Folder::Documents, QV.prefsFile);
+    if (!text) {
+        QV.log.line("defaults file not found");
+    } else if (std::optional<Json> value = decodeJson(*text, NullRule::Keep); value && value->is_object()) {
+        QV.lobal = std::move(*value);
+    } else {
+        QV.noteDamaged(Folder::Documents, QV.prefsFile, value ? "not a settings record" : "not JSON");
+    }
+    setDefaults(QV);
+}
+
+void setDefaults(Toolkit& QV) {
+    if (!QV.lobal.is_object()) QV.lobal = Json::object();
+    if (!QV.globalist.is_object()) return;
+    for (auto it = QV.globalist.begin(); it != QV.globalist.end(); ++it) {
+        const Json* present = member(QV.lobal, it.key());
+        if (!present || present->is_null()) QV.lobal[it.key()] = it.value();
+    }
+}
+
+}  // namespace qv

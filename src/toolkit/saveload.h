@@ -1,0 +1,42 @@
+#pragma once
+// The journal's records on disk. Data files are named from a base name: blanks around it are
+// removed, inner blanks become "_", and "_data.json" is added (".json" for data-only files, a
+// mark that changes the name only). Every write is an atomic replace; a file that could not be
+// read is moved aside before the first write over it, never silently lost.
+#include <optional>
+#include <string>
+
+#include "engine/files.h"
+#include "toolkit/json.h"
+#include "toolkit/toolkit.h"
+
+namespace qv {
+
+using engine::Folder;
+
+// "indicators" -> "indicators_data.json"; with dataOnly "wendleDat_Mar" -> "wendleDat_Mar.json".
+std::string dataFileName(const std::string& baseName, bool dataOnly);
+
+// The decoded file, or nothing when it is missing or cannot be decoded (a damaged file is noted,
+// see Toolkit::noteDamaged). A null followed by a comma reads as 0; a null ending a list or
+// object reads as absent.
+std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folder folder = Folder::Documents,
+                                 bool dataOnly = false);
+
+// Writes value as indented JSON, replacing the file. An empty base name shows the alert "Oops".
+// True when the file was written; a failed write leaves the old file and is logged.
+bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, Folder folder = Folder::Documents,
+                  bool dataOnly = false);
+
+// Copies the exact file name from one folder to the other, replacing it there. True when written.
+bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to);
+
+// The settings record lobal and the file "Defaults.json" (compact JSON).
+bool saveDefaults(Toolkit& QV);
+// Reads the settings file into lobal (once, at start-up), then fills the defaults.
+void loadDefaults(Toolkit& QV);
+// lobal becomes a map if it is none; every key of globalist that lobal lacks (or holds as null)
+// is set from it. Present keys keep their value, whatever it is.
+void setDefaults(Toolkit& QV);
+
+}  // namespace qv

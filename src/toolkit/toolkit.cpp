@@ -1,0 +1,101 @@
+#include "toolkit/toolkit.h"
+
+#include <cstdio>
+
+#include "toolkit/text_utils.h"
+
+namespace qv {
+namespace {
+
+constexpr size_t kConsoleKeep = 5001;
+
+std::string compactStamp(const engine::LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+}  // namespace
+
+ScreenVars screenVarsFrom(const engine::ScreenMetrics& metrics, bool openSans) {
+    ScreenVars vars;
+    static_cast<engine::ScreenMetrics&>(vars) = metrics;
+    if (openSans) {
+        vars.labelFontR = vars.newFontR = "OpenSans-Regular";
+        vars.labelFontB = vars.newFontB = "OpenSans-Bold";
+        vars.newFontI = "OpenSans-Italic";
+    }
+    return vars;
+}
+
+Toolkit::Toolkit(const Platform& platform)
+    : files(platform.files),
+      log(platform.log),
+      wall(platform.wall),
+      engine(platform.engine),
+      deviceInfo(platform.device),
+      device(deviceFlagsFrom(platform.device)),
+      QVvars(screenVarsFrom(platform.metrics, false)),
+      appName(platform.device.appName),
+      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {}
+
+void Toolkit::console(const Json& message) {
+    if (!(DEBUG || device.isSimulator || device.isHTML5)) return;
+    const std::string text = str(message);
+    log.line(text);
+    consoleLog += '\n';
+    consoleLog += text;
+    keepLastCharacters(consoleLog, kConsoleKeep);
+}
+
+void Toolkit::alert(const std::string& head, const std::string& message) {
+    if (hooks.alert)
+        hooks.alert(head, message);
+    else
+        log.line("alert: " + head + ": " + message);
+}
+
+void Toolkit::seedRandom(uint64_t seed) { rng_.seed(seed); }
+
+int Toolkit::random(int max) {
+    if (max < 1) max = 1;
+    return std::uniform_int_distribution<int>(1, max)(rng_);
+}
+
+std::string Toolkit::fetchUID(const std::string& prefix) {
+    return prefix + std::to_string(wall.epochSeconds()) + std::to_string(random(999));
+}
+
+void Toolkit::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why) {
+    if (damaged_.insert({folder, name}).second)
+        log.line("cannot read " + name + " (" + why + "): it is kept as it is until it is replaced");
+}
+
+void Toolkit::noteReadable(engine::Folder folder, const std::string& name) { damaged_.erase({folder, name}); }
+
+bool Toolkit::isNotedDamaged(engine::Folder folder, const std::string& name) const {
+    return damaged_.count({folder, name}) > 0;
+}
+
+bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) {
+    if (!isNotedDamaged(folder, name)) return true;
+    if (!files.exists(folder, name)) {
+        noteReadable(folder, name);
+        return true;
+    }
+    const std::string base = name + ".damaged-" + compactStamp(wall.now());
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (files.exists(folder, aside)) continue;
+        if (files.renameNoReplace(folder, name, aside)) {
+            log.line("damaged file " + name + " kept as " + aside);
+            noteReadable(folder, name);
+            return true;
+        }
+        if (!files.exists(folder, aside)) break;  // not a race for the name: the folder refuses
+    }
+    log.line("damaged file " + name + " could not be moved aside: it is not replaced");
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+#pragma once
+// The shared toolkit QV: the debug console, the device flags, the screen metrics and fonts, the
+// settings record lobal with its defaults globalist, the random generator, and the record of
+// files that could not be read (so the first write over one keeps the damaged file aside).
+// One Toolkit per running journal; tests make a fresh one on temporary folders and a set clock.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/screen_metrics.h"
+#include "toolkit/device.h"
+#include "toolkit/json.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace qv {
+
+// What the toolkit needs from the platform. The data logic uses only files, log and wall clock,
+// so it runs without a screen (model tests, the fuzz target).
+struct Platform {
+    engine::Files& files;
+    engine::Log& log;
+    const engine::WallClock& wall;
+    DeviceInfo device;
+    engine::ScreenMetrics metrics;
+    engine::Engine* engine = nullptr;  // nullptr where there is no screen
+};
+
+// The platform of a running engine.
+Platform platformOf(engine::Engine& engine);
+
+// The screen metrics (content units) and the fonts of the toolkit's screens.
+struct ScreenVars : engine::ScreenMetrics {
+    std::string labelFontR = "Roboto-Regular";
+    std::string labelFontB = "Roboto-Bold";
+    std::string altFontR = "Sans";       // the system's regular family
+    std::string altFontB = "Sans Bold";  // the system's bold family
+    // Only set with the OpenSans switch; empty means the system's default font.
+    std::string newFontR, newFontB, newFontI;
+};
+
+// openSans switches the label fonts to the OpenSans family (the journal leaves it off).
+ScreenVars screenVarsFrom(const engine::ScreenMetrics& metrics, bool openSans);
+
+class Toolkit {
+public:
+    explicit Toolkit(const Platform& platform);
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    engine::Files& files;
+    engine::Log& log;
+    const engine::WallClock& wall;
+    engine::Engine* const engine;  // nullptr without a screen
+
+    DeviceInfo deviceInfo;
+    DeviceFlags device;
+    ScreenVars QVvars;
+
+    // Debug flag: console output and diagnostic lines depend on it.
+    bool DEBUG = true;
+    // The most recent console output, at most 5001 characters; sent with error reports.
+    std::string consoleLog;
+
+    // The settings record and its defaults (filled by the journal before the settings load).
+    Json lobal = Json::object();
+    Json globalist = Json::object();
+    const std::string prefsFile = "Defaults.json";
+    // The app name reported by the platform, used in error reports.
+    std::string appName;
+
+    // Connected by the dialogs of the toolkit; while empty an alert is only logged.
+    struct Hooks {
+        std::function<void(const std::string& head, const std::string& message)> alert;
+    } hooks;
+
+    // Writes to the log and keeps the text in consoleLog, only while DEBUG is on, in the
+    // simulator or in a browser build. Any value is written in its text form.
+    void console(const Json& message);
+    bool db() const { return DEBUG; }
+    // An alert through the dialogs when they are connected, else a log line.
+    void alert(const std::string& head, const std::string& message);
+
+    void seedRandom(uint64_t seed);
+    // Uniformly 1..max (max below 1 counts as 1).
+    int random(int max);
+    // prefix + seconds since the epoch + random(999), e.g. "FF17741234567" + "42".
+    std::string fetchUID(const std::string& prefix);
+
+    // A file that exists but could not be used (undecodable, or of a shape the journal cannot
+    // read). The next write over it first moves it aside.
+    void noteDamaged(engine::Folder folder, const std::string& name, const std::string& why);
+    void noteReadable(engine::Folder folder, const std::string& name);
+    bool isNotedDamaged(engine::Folder folder, const std::string& name) const;
+    // Before a write over name: moves a noted damaged file to name + ".damaged-" + local time
+    // (with "-2", "-3", ... when that name is taken; an earlier kept copy is never replaced).
+    // False when the damaged file is still in the way: the caller must not write.
+    bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
+
+private:
+    std::mt19937_64 rng_;
+    std::set<std::pair<engine::Folder, std::string>> damaged_;
+};
+
+}  // namespace qv
