@@ -88,9 +88,13 @@ std::optional<Json> checkPrevMonths(App& app, const std::string& month) {
         app.QV.noteDamaged(qv::Folder::Documents, file, "not a month record");
         return std::nullopt;
     }
+    // A division that is not a record cannot hold entries; it reads as an empty division, and the
+    // file is kept aside before the next write so whatever it held is not lost.
     for (const std::string& key : divisionKeys())
-        if (const Json* division = qv::member(*record, key); division && !division->is_object())
+        if (Json* division = qv::member(*record, key); division && !division->is_object()) {
             app.QV.noteDamaged(qv::Folder::Documents, file, "division " + key + " is not a record");
+            *division = Json::object();
+        }
     return record;
 }
 
