@@ -61,11 +61,16 @@ int WindowShell::run() {
 }
 
 // How long the loop may sleep (-1: until an event): until the next timer, or the next frame of a
-// running move or of a pending redraw.
+// running move or of a pending redraw. A timer already due (drawing took longer than its delay)
+// or posted work runs at once; only a move alone waits for its next frame.
 int64_t WindowShell::waitMs() const {
     const int64_t now = ticks_.nowMs();
     std::optional<int64_t> until;
-    if (const auto wake = engine_.nextWakeMs()) until = *wake > now ? *wake : lastFrameMs_ + kFrameMs;
+    if (const auto wake = engine_.nextWakeMs()) {
+        if (*wake > now) until = *wake;
+        else if (engine_.transitions().running()) until = lastFrameMs_ + kFrameMs;
+        else until = now;
+    }
     if (engine_.needsRedraw()) until = std::min(until.value_or(INT64_MAX), lastFrameMs_ + kFrameMs);
     if (!until) return -1;
     return std::clamp<int64_t>(*until - now, 0, INT32_MAX);

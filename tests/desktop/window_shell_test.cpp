@@ -196,6 +196,43 @@ TEST_F(WindowShellTest, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(WindowShellTest, RedrawsAtMostThirtyTimesASecondHoweverOftenItChanges) {
+    auto knob = engine_->sceneLayer().newCircle(100, 960, 40);
+    // A timer that moves the knob every millisecond for half a second, then a still screen.
+    std::function<void()> nudge;
+    int moves = 0;
+    const int64_t start = ticks_.nowMs();
+    nudge = [&] {
+        knob->x += 1;
+        ++moves;
+        if (ticks_.nowMs() - start < 500) engine_->performWithDelay(1, nudge);
+    };
+    engine_->performWithDelay(1, nudge);
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        engine_->post([&] { engine_->requestExit(); });
+    });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    worker.join();
+    EXPECT_GT(moves, 40) << "a due timer waited for the next frame";
+    // 1 s of real time at most 30 pictures a second, whatever the number of changes.
+    EXPECT_LE(shell.framesDrawn(), 1000 / 33 + 2);
+    EXPECT_GE(shell.framesDrawn(), 2);
+}
+
+TEST_F(WindowShellTest, AStillScreenIsDrawnOnce) {
+    engine_->sceneLayer().newRect(540, 960, 200, 200);
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        engine_->post([&] { engine_->requestExit(); });
+    });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    worker.join();
+    EXPECT_EQ(shell.framesDrawn(), 1);
+}
+
 TEST_F(WindowShellTest, WindowShotSavesWhatTheWindowShows) {
     auto band = engine_->sceneLayer().newRect(540, 960, 1080, 400);
     band->fill = engine::Color{0, 1, 0, 1};
