@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/engine.h"
+
 namespace app {
 
 App::App(engine::Engine& engine, BuildSettings build) : App(qv::platformOf(engine), std::move(build), &engine) {}
@@ -16,6 +18,18 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
       build(std::move(settings)),
       engine_(engine) {
     QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
+}
+
+App::~App() {
+    if (!engine_) return;
+    for (const uint64_t id : timers_) engine_->timers().cancel(id);
+    for (const uint64_t id : engineListeners) engine_->removeListener(id);
+    engine_->setUnhandledErrorHook(nullptr);  // the handler start-up installed refers to this App
+}
+
+void App::after(int64_t delayMs, std::function<void()> fn) {
+    if (!engine_) return;
+    timers_.push_back(engine_->performWithDelay(delayMs, std::move(fn)));
 }
 
 engine::Engine& App::engine() const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_vars.h"
 #include "app/blackboard.h"
@@ -39,6 +40,10 @@ struct Hooks {
     std::function<void(const std::string& error)> showProgrammerError;
     // Opens the settings panel (the menu bar's settings button).
     std::function<void()> showSettings;
+    // The device's requests to hide the status bar and the home indicator (a desktop window has
+    // neither; the shell connects them to its device service).
+    std::function<void()> hideStatusBar;
+    std::function<void()> hideHomeIndicator;
 };
 
 class App {
@@ -47,6 +52,7 @@ public:
     App(engine::Engine& engine, BuildSettings build);
     // The journal's data without a screen (model tests, the fuzz target).
     App(const qv::Platform& platform, BuildSettings build);
+    ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -74,6 +80,12 @@ public:
     // False while the last suspend or exit could not write everything it saves.
     bool savedOnSuspend = true;
 
+    // Runs fn after delayMs on the engine's loop; nothing happens without an engine. A timer still
+    // pending when the App goes is cancelled.
+    void after(int64_t delayMs, std::function<void()> fn);
+    // Listeners the App registered on the engine; removed when the App goes.
+    std::vector<uint64_t> engineListeners;
+
     // Local date and time now, from the wall clock.
     engine::LocalDateTime now() const { return QV.wall.now(); }
     int today() const { return now().day; }
@@ -83,6 +95,7 @@ public:
 private:
     App(const qv::Platform& platform, BuildSettings build, engine::Engine* engine);
     engine::Engine* engine_;
+    std::vector<uint64_t> timers_;
 };
 
 }  // namespace app

@@ -1,11 +1,11 @@
 #include "desktop/app_start.h"
 
+#include "app/startup.h"
+
 namespace desktop {
 
 std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings) {
-    (void)engine;
-    (void)buildSettings;
-    return nullptr;
+    return app::startJournal(engine, buildSettings);
 }
 
 }  // namespace desktop

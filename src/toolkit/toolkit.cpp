@@ -67,8 +67,13 @@ std::string Toolkit::fetchUID(const std::string& prefix) {
 }
 
 void Toolkit::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why) {
-    if (damaged_.insert({folder, name}).second)
+    if (damaged_.insert({{folder, name}, "damaged"}).second)
         log.line("cannot read " + name + " (" + why + "): it is kept as it is until it is replaced");
+}
+
+void Toolkit::noteReplaced(engine::Folder folder, const std::string& name, const std::string& why) {
+    damaged_[{folder, name}] = "replaced";
+    log.line(name + " is about to be replaced (" + why + "): the present file is kept aside");
 }
 
 void Toolkit::noteReadable(engine::Folder folder, const std::string& name) { damaged_.erase({folder, name}); }
@@ -83,12 +88,12 @@ bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) 
         noteReadable(folder, name);
         return true;
     }
-    const std::string base = name + ".damaged-" + compactStamp(wall.now());
+    const std::string base = name + "." + damaged_.at({folder, name}) + "-" + compactStamp(wall.now());
     for (int n = 1; n <= 1000; ++n) {
         const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
         if (files.exists(folder, aside)) continue;
         if (files.renameNoReplace(folder, name, aside)) {
-            log.line("damaged file " + name + " kept as " + aside);
+            log.line("file " + name + " kept as " + aside);
             noteReadable(folder, name);
             return true;
         }

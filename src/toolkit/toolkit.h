@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -98,16 +98,21 @@ public:
     // A file that exists but could not be used (undecodable, or of a shape the journal cannot
     // read). The next write over it first moves it aside.
     void noteDamaged(engine::Folder folder, const std::string& name, const std::string& why);
+    // A readable file that the next write replaces with older content (the start-up rescue of a
+    // month file): it is moved aside like a damaged one, under the label "replaced".
+    void noteReplaced(engine::Folder folder, const std::string& name, const std::string& why);
     void noteReadable(engine::Folder folder, const std::string& name);
     bool isNotedDamaged(engine::Folder folder, const std::string& name) const;
     // Before a write over name: moves a noted damaged file to name + ".damaged-" + local time
-    // (with "-2", "-3", ... when that name is taken; an earlier kept copy is never replaced).
+    // (".replaced-" for a noted replaced one; with "-2", "-3", ... when that name is taken; an
+    // earlier kept copy is never replaced).
     // False when the damaged file is still in the way: the caller must not write.
     bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
 
 private:
     std::mt19937_64 rng_;
-    std::set<std::pair<engine::Folder, std::string>> damaged_;
+    // Noted files and the label of their kept copy ("damaged" or "replaced").
+    std::map<std::pair<engine::Folder, std::string>, std::string> damaged_;
 };
 
 }  // namespace qv

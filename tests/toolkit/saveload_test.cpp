@@ -119,7 +119,7 @@ TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
         ASSERT_TRUE(c.save()) << c.file;
         const std::string aside = c.file + ".damaged-20270307T100000";
         EXPECT_EQ(TempFolders::get(docs() / aside), c.content) << c.file;
-        EXPECT_TRUE(parts.log.contains("damaged file " + c.file + " kept as " + aside));
+        EXPECT_TRUE(parts.log.contains("file " + c.file + " kept as " + aside));
 
         // Damaged again in the same second: the earlier copy stays, the new one gets "-2".
         TempFolders::put(docs() / c.file, c.content + "!");

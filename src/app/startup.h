@@ -1,0 +1,48 @@
+#pragma once
+// The journal's start-up: reading the settings, the indicator list and the month files, the
+// one-time repairs of files from older releases, the first start of an installation, and the hand
+// over to the home scene "indicators".
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+
+namespace engine {
+class Device;
+}
+
+namespace app {
+
+// Builds the journal on a ready engine and runs its start-up. buildSettings is the build's
+// settings file (an object, or null for none). device, when given, receives the requests to hide
+// the status bar and the home indicator. The App lives as long as the returned handle; drop it
+// before the engine.
+std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& buildSettings,
+                                  engine::Device* device = nullptr);
+
+// The start-up steps, once per process, on an App that has just been made. Without an engine
+// (model tests, the fuzz target) the steps that need a screen or the loop are left out.
+void runStartup(App& app);
+
+// Connects the journal's other modules (screens, services) to a new App; called by startJournal
+// before the start-up steps, so the scenes exist when start-up goes to the home scene.
+void connectModules(App& app);
+
+// BACKSCENE becomes "indicators" and the home scene is shown.
+void restartWendle(App& app);
+
+// The first start of an installation: a UID made by fetchUID("FF"), the current division's day
+// lists cut to NUMDAY, shortTitle set, and the settings file written.
+void firstStart(App& app);
+
+// The one-time rescue of last month's file from the temporary folder in the first three days of a
+// month (sets patchedJune whether or not anything was copied).
+void rescuePreviousMonth(App& app);
+
+// The colour records of an older release: notes -> notesText, a bare hex text -> {"R": text}.
+void upgradeColors(App& app);
+// Every colour name lacking in colors gets its starter colour.
+void fillMissingColors(App& app);
+
+}  // namespace app
