@@ -5,6 +5,7 @@
 // stay in the documents folder's private file rather than the desktop's keyring.
 #include <memory>
 
+#include "engine/busy_indicator.h"
 #include "engine/credential_store.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -25,6 +26,7 @@ struct NativeServices {
     std::unique_ptr<MailComposer> mail;
     std::unique_ptr<UrlOpener> browser;
     std::unique_ptr<Device> device;
+    std::unique_ptr<BusyIndicator> busy;
 };
 
 // Device facts come from engine.config().device (see readDeviceFacts).
