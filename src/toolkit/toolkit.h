@@ -15,7 +15,9 @@
 #include "engine/log.h"
 #include "engine/screen_metrics.h"
 #include "toolkit/device.h"
+#include "toolkit/dialog_settings.h"
 #include "toolkit/json.h"
+#include "toolkit/overlay_slots.h"
 
 namespace engine {
 class Engine;
@@ -76,6 +78,11 @@ public:
     const std::string prefsFile = "Defaults.json";
     // The app name reported by the platform, used in error reports.
     std::string appName;
+
+    // The open panels, the touch cover and the menu mask (closed by the back key).
+    OverlaySlots overlays;
+    // What the app configures for the dialogs, the menu bar and press feedback.
+    DialogSettings dialogs;
 
     // Connected by the dialogs of the toolkit; while empty an alert is only logged.
     struct Hooks {

@@ -1,0 +1,41 @@
+#include "toolkit/display_ops.h"
+
+#include <memory>
+
+#include "toolkit/toolkit.h"
+#include "toolkit/touch_cover.h"
+
+namespace qv {
+
+void hide(engine::DisplayObject* sprite, bool direction) {
+    if (sprite) sprite->isVisible = !direction;
+}
+
+void remove(engine::DisplayObject* item) {
+    if (item && !item->removed()) item->removeSelf();
+}
+
+engine::Color getAntiAlias(const engine::Color& color1, const engine::Color& colorb) {
+    return {(color1.r + colorb.r) / 2, (color1.g + colorb.g) / 2, (color1.b + colorb.b) / 2, color1.a};
+}
+
+bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash) {
+    if (tk.dialogs.BUTCLICK.empty() || noflash || !targ) return true;
+    // Six steps 250 ms apart: 0.3, 1, 0.3, 1, 0.3, 1. A target removed meanwhile is left alone.
+    std::weak_ptr<engine::DisplayObject> weak = targ;
+    targ->alpha = 0.3;
+    for (int step = 1; step <= 5; ++step) {
+        const double alpha = step % 2 == 1 ? 1.0 : 0.3;
+        tk.engine.performWithDelay(250 * step, [weak, alpha] {
+            if (auto target = weak.lock()) target->alpha = alpha;
+        });
+    }
+    return true;
+}
+
+engine::Group& defaultParent(Toolkit& tk) {
+    if (engine::Group* view = tk.engine.scenes().currentView()) return *view;
+    return tk.engine.stage();
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+// Small display operations every screen uses: hiding, removing, colour midpoints, press
+// feedback and the busy indicator.
+#include "engine/display.h"
+#include "engine/geometry.h"
+
+namespace qv {
+
+struct Toolkit;
+
+// Hides sprite when direction is true (the default), shows it when false; nullptr is ignored.
+void hide(engine::DisplayObject* sprite, bool direction = true);
+inline void hide(const engine::ObjectPtr& sprite, bool direction = true) { hide(sprite.get(), direction); }
+
+// Takes item off the screen for good; nullptr or an item already removed is ignored. Callers
+// clear their own reference.
+void remove(engine::DisplayObject* item);
+inline void remove(const engine::ObjectPtr& item) { remove(item.get()); }
+
+// The component-wise midpoint of two RGB colours (opacity of the first kept).
+engine::Color getAntiAlias(const engine::Color& color1, const engine::Color& colorb);
+
+// Press feedback, given only when a click style (BUTCLICK) is configured: unless noflash, the
+// target's opacity blinks between 1 and 0.3 three times at 250 ms and ends at 1. Returns true.
+bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash = false);
+
+// Shows (true) or hides (false) the busy indicator. On a desktop Windows build a touch cover
+// with "loading..." stands in for it.
+void spinner(Toolkit& tk, bool onoff);
+
+// Where a widget goes when its caller has not placed it: the current scene's view, or the stage
+// before any scene is shown.
+engine::Group& defaultParent(Toolkit& tk);
+
+}  // namespace qv

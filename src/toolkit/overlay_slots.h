@@ -1,0 +1,61 @@
+#pragma once
+// The overlay slots: each holds the display group of one open panel, or nothing. Opening a panel
+// fills its slot; closing it removes the group and clears the slot. The back key closes them all.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "engine/display.h"
+
+namespace qv {
+
+struct OverlaySlots {
+    engine::GroupPtr alertGroup;        // the alert on screen (alert, alertBig)
+    engine::GroupPtr pauseGroup;        // the last message panel that is not a help panel
+    engine::GroupPtr helpGroup;         // the credits panel
+    engine::GroupPtr QVpauseGroup;      // the confirmation dialog (areYouSure, the settings screen)
+    engine::GroupPtr APPeditGroup;      // the multi-line text editor (APPgetText)
+    engine::GroupPtr APPsettingsGroup;  // the item editor, the settings panel, the analysis panel
+    engine::GroupPtr APPdetailsGroup;   // detail panels of the graph, order and colour screens
+    engine::GroupPtr cleanup;           // any other panel a screen wants the back key to close
+
+    // The one touch cover of maskTouch; a new cover removes this one, whoever owns it.
+    engine::ObjectPtr touchCover;
+    // The cover under the slid-in menu bar; set only while the menu is out.
+    engine::ObjectPtr menuMask;
+    // The busy cover that stands in for the platform's indicator where there is none.
+    engine::ObjectPtr loadingCover;
+    // textInput's stall: no call back until this moment of the monotonic clock (ms).
+    std::optional<int64_t> inputStallUntilMs;
+
+    // True when the slot holds a panel that is still on the tree.
+    static bool holds(const engine::GroupPtr& slot) { return slot && !slot->removed(); }
+    // Removes the slot's panel (if any) and clears the slot.
+    static void close(engine::GroupPtr& slot) {
+        if (slot) slot->removeSelf();
+        slot.reset();
+    }
+
+    // Does any slot that the back key closes hold a panel?
+    bool anyPanelOpen() const {
+        for (const engine::GroupPtr* slot : backKeySlots())
+            if (holds(*slot)) return true;
+        return false;
+    }
+    // Closes every panel the back key closes.
+    void closeAllPanels() {
+        for (engine::GroupPtr* slot : backKeySlots()) close(*slot);
+    }
+
+private:
+    std::array<engine::GroupPtr*, 8> backKeySlots() {
+        return {&alertGroup, &pauseGroup, &helpGroup, &QVpauseGroup,
+                &APPeditGroup, &APPsettingsGroup, &APPdetailsGroup, &cleanup};
+    }
+    std::array<const engine::GroupPtr*, 8> backKeySlots() const {
+        return {&alertGroup, &pauseGroup, &helpGroup, &QVpauseGroup,
+                &APPeditGroup, &APPsettingsGroup, &APPdetailsGroup, &cleanup};
+    }
+};
+
+}  // namespace qv
