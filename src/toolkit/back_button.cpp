@@ -1,5 +1,6 @@
 #include "toolkit/back_button.h"
 
+#include "toolkit/display_ops.h"
 #include "toolkit/toolkit.h"
 
 namespace qv {
@@ -8,20 +9,20 @@ namespace {
 bool isBackKey(Toolkit& tk, const engine::KeyEvent& event) {
     if (event.keyName == "back") return true;
     // The simulator's left arrow doubles as the back key, but not while it moves a caret.
-    return event.keyName == "left" && tk.device.isSimulator && !tk.engine.keyboardTarget();
+    return event.keyName == "left" && tk.device.isSimulator && !engineOf(tk).keyboardTarget();
 }
 
 void onBackReleased(Toolkit& tk, const std::string& backScene) {
-    engine::SceneManager& scenes = tk.engine.scenes();
+    engine::SceneManager& scenes = engineOf(tk).scenes();
     if (tk.overlays.anyPanelOpen()) {
         tk.overlays.closeAllPanels();
-        tk.engine.setKeyboardTarget(nullptr);
+        engineOf(tk).setKeyboardTarget(nullptr);
         if (engine::Group* view = scenes.currentView()) view->y = 0;
         return;
     }
     const std::string& current = scenes.currentName();
     if (current == backScene || current == "home")
-        tk.engine.requestExit();
+        engineOf(tk).requestExit();
     else if (!backScene.empty())
         scenes.gotoScene(backScene);
 }
@@ -30,7 +31,7 @@ void onBackReleased(Toolkit& tk, const std::string& backScene) {
 
 engine::ListenerId installBackKey(Toolkit& tk, std::function<std::string()> backScene) {
     if (tk.device.isApple) return 0;
-    return tk.engine.addKeyListener([&tk, backScene = std::move(backScene)](const engine::KeyEvent& event) {
+    return engineOf(tk).addKeyListener([&tk, backScene = std::move(backScene)](const engine::KeyEvent& event) {
         if (!isBackKey(tk, event)) return false;
         if (!event.down) onBackReleased(tk, backScene ? backScene() : std::string());
         return true;

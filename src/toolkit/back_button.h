@@ -7,7 +7,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 // Installs the back key's listener (not on Apple devices, which have no back key). backScene
 // gives the scene the key returns to (BACKSCENE). On release of "back" (in the simulator also

@@ -46,13 +46,13 @@ engine::ObjectPtr addExitIcon(Toolkit& tk, engine::Group& group, const engine::B
 }  // namespace
 
 DescriptionPanel descriptionMessage(Toolkit& tk, const DescriptionParams& params) {
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     const double cx = params.xloc.value_or(m.halfW), cy = params.yloc.value_or(m.halfH);
     const double width = params.width.value_or(0.9 * m.FULLWID);
     const double height = params.height.value_or(0.85 * m.HEIGHT);
     const engine::Color colour = params.color.value_or(kCream);
 
-    engine::Group& parent = params.urgent ? tk.engine.stage() : defaultParent(tk);
+    engine::Group& parent = params.urgent ? engineOf(tk).stage() : defaultParent(tk);
     DescriptionPanel out;
     out.group = parent.newGroup();
     out.group->name = "descriptionMessage";
@@ -72,7 +72,7 @@ DescriptionPanel descriptionMessage(Toolkit& tk, const DescriptionParams& params
     const engine::Bounds box{cx - width / 2, cy - height / 2, cx + width / 2, cy + height / 2};
     out.textArea = scrollingText(tk, *out.group,
                                  {.centreX = cx, .centreY = cy, .width = width - 80, .height = height - 200,
-                                  .text = params.text, .font = tk.labelFontR, .size = params.fsize,
+                                  .text = params.text, .font = tk.QVvars.labelFontR, .size = params.fsize,
                                   .colour = params.fcolor.value_or(defaultTextColour(colour))});
     if (!params.noquit) out.quit = addExitIcon(tk, *out.group, box, params.help, params.callBack);
 
@@ -85,7 +85,7 @@ namespace {
 engine::GroupPtr openAlert(Toolkit& tk, const std::string& head, const std::string& msg, double widthShare,
                            double heightShare, double border, bool noquit, std::function<void()> callBack) {
     if (OverlaySlots::holds(tk.overlays.alertGroup)) return nullptr;
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     DescriptionParams params;
     params.xloc = m.halfW;
     params.yloc = m.halfH;
@@ -120,7 +120,7 @@ engine::GroupPtr showCredits(Toolkit& tk, std::function<void()> callBack) {
     OverlaySlots::close(tk.overlays.pauseGroup);
     // One credits panel at a time, so the back key can always reach it.
     OverlaySlots::close(tk.overlays.helpGroup);
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     DescriptionParams params;
     params.width = 0.95 * m.FULLWID;
     params.height = 0.9 * m.HEIGHT;

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 // The panel colour when none is given: cream.
 inline constexpr engine::Color kCream{0.96, 0.94, 0.88, 1};

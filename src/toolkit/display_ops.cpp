@@ -1,5 +1,6 @@
 #include "toolkit/display_ops.h"
 
+#include <cassert>
 #include <memory>
 
 #include "toolkit/toolkit.h"
@@ -26,16 +27,21 @@ bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash) {
     targ->alpha = 0.3;
     for (int step = 1; step <= 5; ++step) {
         const double alpha = step % 2 == 1 ? 1.0 : 0.3;
-        tk.engine.performWithDelay(250 * step, [weak, alpha] {
+        engineOf(tk).performWithDelay(250 * step, [weak, alpha] {
             if (auto target = weak.lock()) target->alpha = alpha;
         });
     }
     return true;
 }
 
+engine::Engine& engineOf(Toolkit& tk) {
+    assert(tk.engine && "the widgets need a toolkit made on a running engine");
+    return *tk.engine;
+}
+
 engine::Group& defaultParent(Toolkit& tk) {
-    if (engine::Group* view = tk.engine.scenes().currentView()) return *view;
-    return tk.engine.stage();
+    if (engine::Group* view = engineOf(tk).scenes().currentView()) return *view;
+    return engineOf(tk).stage();
 }
 
 }  // namespace qv

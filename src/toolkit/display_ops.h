@@ -2,11 +2,12 @@
 // Small display operations every screen uses: hiding, removing, colour midpoints, press
 // feedback and the busy indicator.
 #include "engine/display.h"
+#include "engine/engine.h"
 #include "engine/geometry.h"
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 // Hides sprite when direction is true (the default), shows it when false; nullptr is ignored.
 void hide(engine::DisplayObject* sprite, bool direction = true);
@@ -27,6 +28,9 @@ bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash = fals
 // Shows (true) or hides (false) the busy indicator. On a desktop Windows build a touch cover
 // with "loading..." stands in for it.
 void spinner(Toolkit& tk, bool onoff);
+
+// The engine of a toolkit that has a screen; the widgets are only used where there is one.
+engine::Engine& engineOf(Toolkit& tk);
 
 // Where a widget goes when its caller has not placed it: the current scene's view, or the stage
 // before any scene is shown.

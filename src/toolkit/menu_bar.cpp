@@ -14,11 +14,11 @@ double slidInX(const engine::ScreenMetrics& m) { return -m.WEXTRA - 14; }
 double slidOutX(const engine::ScreenMetrics& m) { return -(8 * m.MENUWID + m.WEXTRA); }
 
 void slideTo(Toolkit& tk, const engine::GroupPtr& menu, double x, int64_t timeMs) {
-    tk.engine.transitions().cancelAll(menu.get());
+    engineOf(tk).transitions().cancelAll(menu.get());
     engine::TransitionParams move;
     move.timeMs = timeMs;
     move.x = x;
-    tk.engine.transitions().to(menu, move);
+    engineOf(tk).transitions().to(menu, move);
 }
 
 void callSettings(Toolkit& tk, const MenuBarParams& params) {
@@ -40,11 +40,11 @@ bool wantsSettings(const MenuBarParams& params) {
 
 }  // namespace
 
-double menuSlotY(Toolkit& tk, int slot) { return tk.engine.metrics().TOPEDGE + 110 + 170 * slot; }
+double menuSlotY(Toolkit& tk, int slot) { return engineOf(tk).metrics().TOPEDGE + 110 + 170 * slot; }
 
 engine::ObjectPtr addMenuButton(Toolkit& tk, engine::Group& menu, int slot, const std::string& asset,
                                 std::function<void()> action, const std::string& name) {
-    const double x = tk.engine.metrics().MENUWID / 2;
+    const double x = engineOf(tk).metrics().MENUWID / 2;
     auto button = menu.newImage(asset, x, menuSlotY(tk, slot), kButtonSize, kButtonSize);
     button->name = name;
     button->addTapListener([action = std::move(action)](engine::TapEvent&) {
@@ -55,7 +55,7 @@ engine::ObjectPtr addMenuButton(Toolkit& tk, engine::Group& menu, int slot, cons
 }
 
 engine::GroupPtr addMenuBar(Toolkit& tk, const MenuBarParams& params) {
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     engine::GroupPtr menu = defaultParent(tk).newGroup();
     menu->name = "menuBar";
     menu->x = slidInX(m);
@@ -72,7 +72,7 @@ engine::GroupPtr addMenuBar(Toolkit& tk, const MenuBarParams& params) {
         addMenuButton(tk, *menu, 1, d.QVnavigationIcon, d.navigationFunction, "navigation");
     addMenuButton(tk, *menu, 2, "common/pics/help_icon.png", [&tk] {
         if (tk.dialogs.customHelp) tk.dialogs.customHelp();
-        else tk.engine.log().line("menu bar: no help routine is set (set customHelp)");
+        else engineOf(tk).log().line("menu bar: no help routine is set (set customHelp)");
     }, "help");
     if (wantsSettings(params))
         addMenuButton(tk, *menu, 3, "common/pics/settings_icon2.png", [&tk, params] { callSettings(tk, params); },
@@ -84,13 +84,13 @@ bool hideMenuBar(Toolkit& tk, const engine::GroupPtr& menu) {
     remove(tk.overlays.menuMask);
     tk.overlays.menuMask.reset();
     if (!menu || menu->removed()) return true;
-    slideTo(tk, menu, slidOutX(tk.engine.metrics()), 500);
+    slideTo(tk, menu, slidOutX(engineOf(tk).metrics()), 500);
     return true;
 }
 
 bool bringBackMenu(Toolkit& tk, const engine::GroupPtr& menu, bool noinsert) {
     if (!menu || menu->removed()) return true;
-    slideTo(tk, menu, slidInX(tk.engine.metrics()), 300);
+    slideTo(tk, menu, slidInX(engineOf(tk).metrics()), 300);
     remove(tk.overlays.menuMask);
     engine::GroupPtr mask = maskTouch(tk, 0.01, "", true);
     mask->name = "menuMask";

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 struct MenuBarParams {
     // false: no settings button; true: it calls APPshowSettings; a routine: it calls

@@ -9,7 +9,7 @@ namespace qv {
 
 engine::GroupPtr makeDots(Toolkit& tk, int numdots, double yloc, int idx, std::optional<double> xloc, bool isdark) {
     constexpr double kDiameter = 26, kPitch = 39;
-    const double centre = xloc.value_or(tk.engine.metrics().WIDTH / 2);
+    const double centre = xloc.value_or(engineOf(tk).metrics().WIDTH / 2);
     engine::GroupPtr dots = defaultParent(tk).newGroup();
     dots->name = "dots";
     const engine::Color colour = isdark ? engine::Color{0, 0, 0, 1} : engine::Color{1, 1, 1, 1};

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 // numdots dots of diameter 26, centres 39 apart, centred on xloc (default half the width) at
 // yloc; dot number idx (from 1) is solid white (black when isdark), the others at 40 % opacity.

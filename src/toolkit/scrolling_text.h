@@ -6,7 +6,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 struct ScrollingTextSpec {
     double centreX = 0, centreY = 0;  // centre of the area, in the parent's units

@@ -25,7 +25,7 @@ void Slider::set(double nval) const {
 }
 
 Slider slider(Toolkit& tk, SliderParams params) {
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     Slider out;
     out.width = std::max(0.0, params.width.value_or(m.WIDTH / 2));
     const double cx = params.xloc.value_or(m.halfW), cy = params.yloc.value_or(0.75 * m.HEIGHT);
@@ -51,7 +51,7 @@ Slider slider(Toolkit& tk, SliderParams params) {
     core->fill = params.bcolor;
 
     auto drag = std::make_shared<DragState>();
-    engine::Engine& engine = tk.engine;
+    engine::Engine& engine = engineOf(tk);
     engine::Circle* haloPtr = halo.get();
     // Weak links: the listener lives inside the group it moves.
     std::weak_ptr<engine::Group> groupLink = out.group, knobLink = out.knob;

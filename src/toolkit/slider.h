@@ -8,7 +8,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 struct SliderParams {
     std::optional<double> width;         // track length; default WIDTH / 2

@@ -31,7 +31,7 @@ void SwitchControl::active(bool stat) {
 }
 
 SwitchControl switchControl(Toolkit& tk, SwitchParams params) {
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     const double cx = params.xloc.value_or(m.halfW), cy = params.yloc.value_or(m.halfH);
     const double w = std::max(2.0, params.width), halfW = w / 2, h = w / 3;
 

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 struct SwitchParams {
     std::optional<double> xloc, yloc;          // centre; default the screen centre

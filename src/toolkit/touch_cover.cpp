@@ -9,7 +9,7 @@ namespace qv {
 
 engine::GroupPtr maskTouch(Toolkit& tk, CoverColor alpha, const std::string& msg, bool nodummy) {
     remove(tk.overlays.touchCover);
-    const engine::ScreenMetrics& m = tk.engine.metrics();
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
     const double centreX = (m.LEFTEDGE + m.RIGHTEDGE) / 2, centreY = (m.TOPEDGE + m.BOTEDGE) / 2;
 
     engine::GroupPtr cover = defaultParent(tk).newGroup();
@@ -29,7 +29,7 @@ engine::GroupPtr maskTouch(Toolkit& tk, CoverColor alpha, const std::string& msg
     });
     if (!nodummy) sheet->addTapListener([](engine::TapEvent&) { return true; });
     if (!msg.empty()) {
-        auto text = cover->newText(msg, centreX, centreY, tk.labelFontR, 48, 0.9 * m.WIDTH);
+        auto text = cover->newText(msg, centreX, centreY, tk.QVvars.labelFontR, 48, 0.9 * m.WIDTH);
         text->align = engine::TextAlign::Center;
         text->fill = engine::Color{1, 1, 1, 1};
     }

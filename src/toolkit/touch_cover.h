@@ -8,7 +8,7 @@
 
 namespace qv {
 
-struct Toolkit;
+class Toolkit;
 
 // Colour and opacity of a cover: a number is black at that opacity; a colour is that colour at
 // its own opacity (rgb() defaults the opacity to 0.15).

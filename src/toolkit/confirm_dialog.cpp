@@ -1,0 +1,63 @@
+#include <memory>
+
+#include "engine/text_layout.h"
+#include "toolkit/display_ops.h"
+#include "toolkit/text_button.h"
+#include "toolkit/text_editor.h"
+#include "toolkit/toolkit.h"
+
+namespace qv {
+namespace {
+
+constexpr double kQuestionSize = 60;
+
+// The question fills the room above the buttons, centred; a question too long for it is cut.
+void addQuestion(Toolkit& tk, engine::Group& group, const std::string& text, const engine::Bounds& room) {
+    auto question = group.newText(text, room.center().x, room.center().y, tk.QVvars.labelFontR, kQuestionSize, room.width());
+    question->name = "question";
+    question->align = engine::TextAlign::Center;
+    question->fill = engine::Color{1, 1, 1, 1};
+    const double natural =
+        engine::measureText(text, tk.QVvars.labelFontR, kQuestionSize, room.width(), engine::TextAlign::Center).height;
+    if (natural > room.height()) {
+        question->anchorY = 0;
+        question->y = room.top;
+        question->height = room.height();
+    }
+}
+
+}  // namespace
+
+engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::function<void()> okfcn) {
+    OverlaySlots::close(tk.overlays.QVpauseGroup);
+    const engine::ScreenMetrics& m = engineOf(tk).metrics();
+    const double width = 0.75 * m.WIDTH, height = m.HEIGHT / 3, cx = m.halfW, cy = m.HEIGHT / 3;
+
+    engine::GroupPtr dialog = defaultParent(tk).newGroup();
+    dialog->name = "areYouSure";
+    auto panel = dialog->newRoundedRect(cx, cy, width, height, 30);
+    panel->fill = engine::Color{0.5, 0, 0, 1};
+    panel->stroke = engine::Color{1, 1, 1, 1};
+    panel->strokeWidth = 6;
+    // No cover lies behind the dialog, but the panel itself lets nothing through.
+    panel->addTouchListener([](engine::TouchEvent&) { return true; });
+    panel->addTapListener([](engine::TapEvent&) { return true; });
+
+    const double top = cy - height / 2, bottom = cy + height / 2, buttonY = bottom - 95;
+    addQuestion(tk, *dialog, asktext + "\n\nAre you sure?", {cx - width / 2 + 40, top + 30, cx + width / 2 - 40, buttonY - 75});
+
+    auto answer = [&tk, okfcn](bool yes) {
+        OverlaySlots::close(tk.overlays.QVpauseGroup);
+        if (yes && okfcn) okfcn();
+    };
+    textButton(tk, *dialog, {.label = "No", .name = "no", .x = cx - width / 4, .y = buttonY,
+                             .fill = engine::Color{0.8, 0.1, 0.1, 1}, .outline = engine::Color{1, 1, 1, 1},
+                             .onTap = [answer] { answer(false); }});
+    textButton(tk, *dialog, {.label = "Yes", .name = "yes", .x = cx + width / 4, .y = buttonY,
+                             .fill = engine::Color{0.1, 0.6, 0.25, 1}, .outline = engine::Color{1, 1, 1, 1},
+                             .onTap = [answer] { answer(true); }});
+    tk.overlays.QVpauseGroup = dialog;
+    return dialog;
+}
+
+}  // namespace qv
