@@ -34,6 +34,22 @@ bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash) {
     return true;
 }
 
+void spinner(Toolkit& tk, bool onoff) {
+    OverlaySlots& slots = tk.overlays;
+    if (tk.device.isWindows) {
+        // A desktop Windows build has no busy indicator: a cover with a word stands in, one at most.
+        if (onoff && !(slots.loadingCover && !slots.loadingCover->removed()))
+            slots.loadingCover = maskTouch(tk, 0.4, "loading...");
+        if (!onoff) {
+            remove(slots.loadingCover);
+            slots.loadingCover.reset();
+        }
+        return;
+    }
+    // TODO(widgets): hand over to the engine's busy indicator once it exists.
+    engineOf(tk).log().line(onoff ? "spinner: on" : "spinner: off");
+}
+
 engine::Engine& engineOf(Toolkit& tk) {
     assert(tk.engine && "the widgets need a toolkit made on a running engine");
     return *tk.engine;

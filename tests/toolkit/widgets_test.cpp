@@ -1,6 +1,7 @@
 // The slider, the switch, the page dots and the touch cover, driven by touches.
 #include <vector>
 
+#include "toolkit/display_ops.h"
 #include "toolkit/page_dots.h"
 #include "toolkit/slider.h"
 #include "toolkit/switch_control.h"
@@ -181,6 +182,18 @@ TEST_F(WidgetsTest, OnlyOneTouchCoverAtATimeAndItAbsorbsTouchesAndTaps) {
     tap(540, 960);
     EXPECT_EQ(sceneTouches, 0);
     EXPECT_EQ(sceneTaps, 1);
+}
+
+TEST_F(WidgetsTest, SpinnerOnWindowsIsOneLoadingCoverThatGoesWhenTurnedOff) {
+    tk.device.isWindows = true;
+    spinner(tk, true);
+    spinner(tk, true);
+    EXPECT_EQ(countTexts("loading..."), 1);
+    EXPECT_EQ(static_cast<engine::Rect*>(find("cover"))->alpha, 0.4);
+    spinner(tk, false);
+    EXPECT_EQ(countTexts("loading..."), 0);
+    EXPECT_FALSE(shown("cover"));
+    spinner(tk, false);  // off twice is harmless
 }
 
 }  // namespace
