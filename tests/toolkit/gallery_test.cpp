@@ -49,8 +49,9 @@ protected:
 
     engine::testing::ScreenPicture shot(const std::string& name) {
         auto picture = engine::testing::renderScreen(renderer, engine.root(), spec);
-        if (const char* dir = std::getenv("ROZAZED_SHOTS"))
+        if (const char* dir = std::getenv("ROZAZED_SHOTS")) {
             EXPECT_TRUE(renderer.captureScreen(engine.root(), engine.metrics(), std::string(dir) + "/" + name + ".png"));
+        }
         return picture;
     }
 
@@ -75,6 +76,14 @@ TEST_F(GalleryTest, LongAlertBigScrolled) {
     auto picture = shot("alertBig-scrolled");
     // The text stays inside its frame: the panel's rim above the area shows no text.
     EXPECT_TRUE(colourNear(picture.at(540, 960 - 0.375 * 1920 + 30), {193, 154, 107}));
+}
+
+TEST_F(GalleryTest, AlertWithRightToLeftEmojiAndAnUnbrokenWord) {
+    alert(tk, "שלום 👩‍👩‍👧 مرحبا", "בדיקה של טקסט מימין לשמאל 🏳️‍🌈 " + std::string(3000, 'W'));
+    auto picture = shot("alert-bad-input");
+    // The unbroken word wraps inside the panel: the cover beside it is untouched.
+    EXPECT_TRUE(colourNear(picture.at(60, 1170), {0, 0, 0}));
+    EXPECT_TRUE(colourNear(picture.at(1020, 1170), {0, 0, 0}));
 }
 
 TEST_F(GalleryTest, ConfirmationDialog) {
