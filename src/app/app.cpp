@@ -18,6 +18,11 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
       build(std::move(settings)),
       engine_(engine) {
     QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
+    // The toolkit's dialogs show the journal's alert colour, credits heading and credits text.
+    const Rgb wood = BB.appColors.at("wood");
+    QV.dialogs.ALERTBG = engine::Color{wood.r, wood.g, wood.b, 1};
+    QV.dialogs.INFOHEADER = vars.INFOHEADER;
+    QV.dialogs.creditsMessage = vars.creditsMessage;
 }
 
 App::~App() {

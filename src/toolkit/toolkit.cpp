@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "toolkit/dialogs.h"
 #include "toolkit/text_utils.h"
 
 namespace qv {
@@ -37,7 +38,10 @@ Toolkit::Toolkit(const Platform& platform)
       device(deviceFlagsFrom(platform.device)),
       QVvars(screenVarsFrom(platform.metrics, false)),
       appName(platform.device.appName),
-      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {}
+      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {
+    // With a screen, the toolkit's own messages open real alerts.
+    if (engine) hooks.alert = [this](const std::string& head, const std::string& message) { qv::alert(*this, head, message); };
+}
 
 void Toolkit::console(const Json& message) {
     if (!(DEBUG || device.isSimulator || device.isHTML5)) return;

@@ -30,6 +30,12 @@ TEST_F(DialogsTest, OnlyOneAlertAtATimeAndANewOneAfterItIsClosed) {
     EXPECT_EQ(countTexts("Again\nshown"), 1);
 }
 
+TEST_F(DialogsTest, TheToolkitsOwnMessagesOpenTheAlertOnAScreen) {
+    tk.alert("Oops", "Filename missing for data file save");
+    EXPECT_EQ(countTexts("Oops\nFilename missing for data file save"), 1);
+    EXPECT_TRUE(OverlaySlots::holds(tk.overlays.alertGroup));
+}
+
 TEST_F(DialogsTest, AlertSurvivesTheReloadOfTheSceneAndAPlainPanelDoesNot) {
     alert(tk, "Saved", "Your data are safe");
     DescriptionParams plain;

@@ -43,7 +43,7 @@ protected:
     QuietLog log;
     engine::Files files;
     engine::Engine engine;
-    Toolkit tk{engine};
+    Toolkit tk{platformOf(engine)};
     int sceneShows = 0;
 };
 
