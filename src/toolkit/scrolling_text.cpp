@@ -18,27 +18,27 @@ struct Drag {
 
 }  // namespace
 
-engine::GroupPtr scrollingText(Toolkit& tk, engine::Group& parent, const ScrollingTextSpec& spec) {
-    const double w = std::max(1.0, spec.width), h = std::max(1.0, spec.height);
-    const double left = spec.centreX - w / 2, top = spec.centreY - h / 2;
+engine::GroupPtr scrollingText(Toolkit& tk, engine::Group& parent, const ScrollingTextParams& params) {
+    const double w = std::max(1.0, params.width), h = std::max(1.0, params.height);
+    const double left = params.centreX - w / 2, top = params.centreY - h / 2;
     engine::GroupPtr area = parent.newGroup();
     area->name = "textArea";
     area->clip = engine::Bounds{left, top, left + w, top + h};
 
     // The sheet under the text catches the finger anywhere in the frame.
-    auto sheet = area->newRect(spec.centreX, spec.centreY, w, h);
+    auto sheet = area->newRect(params.centreX, params.centreY, w, h);
     sheet->isVisible = false;
     sheet->isHitTestable = true;
     engine::GroupPtr content = area->newGroup();
-    auto text = content->newText(spec.text, left, top, spec.font, spec.size, w);
+    auto text = content->newText(params.text, left, top, params.font, params.size, w);
     text->name = "message";
     text->anchorX = 0;
     text->anchorY = 0;
-    text->align = spec.align;
-    text->fill = spec.colour;
+    text->align = params.align;
+    text->fill = params.colour;
 
     const double overflow =
-        std::max(0.0, engine::measureText(spec.text, spec.font, spec.size, w, spec.align).height - h);
+        std::max(0.0, engine::measureText(params.text, params.font, params.size, w, params.align).height - h);
     auto drag = std::make_shared<Drag>();
     engine::Engine& engine = engineOf(tk);
     std::weak_ptr<engine::Group> contentLink = content;

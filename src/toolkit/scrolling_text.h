@@ -8,7 +8,7 @@ namespace qv {
 
 class Toolkit;
 
-struct ScrollingTextSpec {
+struct ScrollingTextParams {
     double centreX = 0, centreY = 0;  // centre of the area, in the parent's units
     double width = 0, height = 0;     // the visible frame; the text wraps at the width
     std::string text;
@@ -19,6 +19,6 @@ struct ScrollingTextSpec {
 };
 
 // Adds the area to parent and returns it. A text taller than the frame scrolls with a finger.
-engine::GroupPtr scrollingText(Toolkit& tk, engine::Group& parent, const ScrollingTextSpec& spec);
+engine::GroupPtr scrollingText(Toolkit& tk, engine::Group& parent, const ScrollingTextParams& params);
 
 }  // namespace qv

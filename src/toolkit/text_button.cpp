@@ -4,20 +4,20 @@
 
 namespace qv {
 
-engine::GroupPtr textButton(Toolkit& tk, engine::Group& parent, const TextButtonSpec& spec) {
+engine::GroupPtr textButton(Toolkit& tk, engine::Group& parent, const TextButtonParams& params) {
     engine::GroupPtr button = parent.newGroup();
-    button->name = spec.name;
-    auto box = button->newRoundedRect(spec.x, spec.y, spec.width, spec.height, spec.height / 4);
-    box->fill = spec.fill;
-    if (spec.outline) {
-        box->stroke = spec.outline;
-        box->strokeWidth = spec.outlineWidth;
+    button->name = params.name;
+    auto box = button->newRoundedRect(params.x, params.y, params.width, params.height, params.height / 4);
+    box->fill = params.fill;
+    if (params.outline) {
+        box->stroke = params.outline;
+        box->strokeWidth = params.outlineWidth;
     }
-    auto label = button->newText(spec.label, spec.x, spec.y, tk.QVvars.labelFontB, spec.fontSize);
+    auto label = button->newText(params.label, params.x, params.y, tk.QVvars.labelFontB, params.fontSize);
     label->align = engine::TextAlign::Center;
-    label->fill = spec.labelColour;
+    label->fill = params.labelColour;
     box->addTouchListener([](engine::TouchEvent&) { return true; });
-    box->addTapListener([onTap = spec.onTap](engine::TapEvent&) {
+    box->addTapListener([onTap = params.onTap](engine::TapEvent&) {
         if (onTap) onTap();
         return true;
     });

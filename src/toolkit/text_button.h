@@ -11,7 +11,7 @@ namespace qv {
 
 class Toolkit;
 
-struct TextButtonSpec {
+struct TextButtonParams {
     std::string label;
     std::string name;                 // for scripts and tests
     double x = 0, y = 0;              // centre in the parent's units
@@ -24,6 +24,6 @@ struct TextButtonSpec {
     std::function<void()> onTap;
 };
 
-engine::GroupPtr textButton(Toolkit& tk, engine::Group& parent, const TextButtonSpec& spec);
+engine::GroupPtr textButton(Toolkit& tk, engine::Group& parent, const TextButtonParams& params);
 
 }  // namespace qv
