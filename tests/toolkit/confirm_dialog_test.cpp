@@ -1,6 +1,6 @@
 #include "toolkit/back_button.h"
 #include "toolkit/text_editor.h"
-#include "toolkit/widget_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace qv::testing {
 namespace {

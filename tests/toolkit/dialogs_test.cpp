@@ -1,7 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "engine/text_layout.h"
-#include "toolkit/widget_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace qv::testing {
 namespace {

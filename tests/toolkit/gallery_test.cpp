@@ -11,7 +11,7 @@
 #include "toolkit/slider.h"
 #include "toolkit/switch_control.h"
 #include "toolkit/text_editor.h"
-#include "toolkit/widget_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace qv::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/menu_bar.h"
-#include "toolkit/widget_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace qv::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "toolkit/slider.h"
 #include "toolkit/switch_control.h"
 #include "toolkit/touch_cover.h"
-#include "toolkit/widget_fixture.h"
+#include "support/widget_fixture.h"
 
 namespace qv::testing {
 namespace {
