@@ -55,6 +55,7 @@ void ScrollView::setBackground(std::optional<Color> color) {
 void ScrollView::takeFocus(const TouchEvent& event) {
     if (removed()) return;
     dragging_ = true;
+    dragFinger_ = event.id;
     dragStartY_ = event.yStart;
     dragStartScroll_ = scrollY_;
     engine_.setFocus(background_.get(), event.id);
@@ -64,19 +65,22 @@ void ScrollView::takeFocus(const TouchEvent& event) {
 bool ScrollView::onTouch(const TouchEvent& event) {
     switch (event.phase) {
         case TouchPhase::Began:
+            // A second finger waits while the first still drags (its focus shows it is down).
+            if (dragging_ && event.id != dragFinger_ && engine_.focus(dragFinger_) == background_.get()) return true;
             dragging_ = true;
+            dragFinger_ = event.id;
             dragStartY_ = event.y;
             dragStartScroll_ = scrollY_;
             engine_.setFocus(background_.get(), event.id);
             return true;
         case TouchPhase::Moved:
-            if (!dragging_) return false;
+            if (!dragging_ || event.id != dragFinger_) return dragging_;
             // The content follows the finger: moving it up scrolls further down.
             scrollTo(dragStartScroll_ - (event.y - dragStartY_));
             return true;
         case TouchPhase::Ended:
         case TouchPhase::Cancelled:
-            if (!dragging_) return false;
+            if (!dragging_ || event.id != dragFinger_) return dragging_;
             dragging_ = false;
             engine_.clearFocus(event.id);
             return true;

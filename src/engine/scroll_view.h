@@ -57,6 +57,7 @@ private:
     double scrollY_ = 0;
     double dragStartY_ = 0, dragStartScroll_ = 0;
     bool dragging_ = false;
+    int dragFinger_ = 0;  // only the finger that began the drag moves the content
     std::shared_ptr<Rect> background_;
     std::shared_ptr<Group> clipper_;
     std::shared_ptr<Group> content_;

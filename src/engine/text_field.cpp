@@ -34,10 +34,7 @@ std::string TextField::acceptTyped(std::string utf8) const {
     return utf8;
 }
 
-void TextField::returnKey() {
-    if (!hasKeyboard()) takeKeyboard();
-    if (!removed()) notify(EditPhase::Submitted);
-}
+void TextField::returnKey() { notify(EditPhase::Submitted); }
 
 void TextField::verticalMove(int direction) { setCaret(direction < 0 ? 0 : text().size()); }
 

@@ -64,6 +64,22 @@ TEST_F(ScrollViewTest, DragsFollowTheFingerAndStopAtBothEnds) {
     EXPECT_DOUBLE_EQ(view->scrollY(), 0);
 }
 
+TEST_F(ScrollViewTest, OnlyTheFingerThatBeganTheDragMovesTheContent) {
+    engine.touch(1, TouchPhase::Began, 540, 1200);
+    engine.touch(2, TouchPhase::Began, 540, 1000);
+    engine.touch(2, TouchPhase::Moved, 540, 600);
+    engine.touch(1, TouchPhase::Moved, 540, 1100);
+    engine.touch(2, TouchPhase::Ended, 540, 600);
+    engine.touch(1, TouchPhase::Ended, 540, 1100);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 100);
+    // A drag whose end never came (the finger is gone) does not block the next one.
+    engine.touch(3, TouchPhase::Began, 540, 1200);
+    engine.clearFocus(3);                           // someone else took the finger away
+    engine.touch(3, TouchPhase::Ended, 540, 1600);  // and it was lifted outside the frame
+    drag(540, 1200, 1000);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 300);
+}
+
 TEST_F(ScrollViewTest, ShortContentDoesNotScrollAndScrollToIsHeldInRange) {
     view->content().clear();
     view->content().newRect(400, 100, 800, 200);
