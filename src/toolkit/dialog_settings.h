@@ -6,6 +6,10 @@
 
 #include "engine/geometry.h"
 
+namespace engine {
+class BusyIndicator;
+}
+
 namespace qv {
 
 struct DialogSettings {
@@ -25,6 +29,8 @@ struct DialogSettings {
     // The settings routines of the menu bar's settings button.
     std::function<void()> APPshowSettings;
     std::function<void()> settingsFunction;
+    // The platform's busy indicator, shown by spinner; when none is given, spinner makes its own.
+    engine::BusyIndicator* busyIndicator = nullptr;
 };
 
 }  // namespace qv

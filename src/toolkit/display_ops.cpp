@@ -46,8 +46,12 @@ void spinner(Toolkit& tk, bool onoff) {
         }
         return;
     }
-    // TODO(widgets): hand over to the engine's busy indicator once it exists.
-    engineOf(tk).log().line(onoff ? "spinner: on" : "spinner: off");
+    engine::BusyIndicator* busy = tk.dialogs.busyIndicator;
+    if (!busy) {
+        if (!slots.ownBusyIndicator) slots.ownBusyIndicator = std::make_unique<engine::BusyIndicator>(engineOf(tk));
+        busy = slots.ownBusyIndicator.get();
+    }
+    busy->setActive(onoff);
 }
 
 engine::Engine& engineOf(Toolkit& tk) {

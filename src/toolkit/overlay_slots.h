@@ -3,8 +3,10 @@
 // fills its slot; closing it removes the group and clears the slot. The back key closes them all.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "engine/busy_indicator.h"
 #include "engine/display.h"
 
 namespace qv {
@@ -25,6 +27,8 @@ struct OverlaySlots {
     engine::ObjectPtr menuMask;
     // The busy cover that stands in for the platform's indicator where there is none.
     engine::ObjectPtr loadingCover;
+    // spinner's own busy indicator where the platform gave none.
+    std::unique_ptr<engine::BusyIndicator> ownBusyIndicator;
     // textInput's stall: no call back until this moment of the monotonic clock (ms).
     std::optional<int64_t> inputStallUntilMs;
 

@@ -21,7 +21,6 @@ struct TextEditor {
 // "save"), which closes the panel and calls retFcn with the box's text. The exit icon closes it
 // without calling retFcn. While the box is edited the scene's view is lifted so the box's top
 // lies 0.12 x HEIGHT below the top of the screen.
-// Not linked yet: its body (wip/) waits for the engine's text field and text box.
 TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string& oldtext,
                       std::function<void(const std::string&)> retFcn, double extra = 0, bool notext = false);
 

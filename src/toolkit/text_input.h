@@ -36,7 +36,6 @@ struct TextInput {
     engine::ObjectPtr panel;              // the header panel, or nullptr without a header
 };
 
-// Not linked yet: its body (wip/) waits for the engine's text field and text box.
 TextInput textInput(Toolkit& tk, TextInputParams params);
 
 // The first max characters (code points) of a UTF-8 text, never cutting a character in two.

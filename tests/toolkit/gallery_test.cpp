@@ -10,6 +10,7 @@
 #include "toolkit/page_dots.h"
 #include "toolkit/slider.h"
 #include "toolkit/switch_control.h"
+#include "toolkit/text_input.h"
 #include "toolkit/text_editor.h"
 #include "support/widget_fixture.h"
 
@@ -127,6 +128,30 @@ TEST_F(GalleryTest, MenuBarSlidIn) {
     auto picture = shot("menu");
     EXPECT_TRUE(colourNear(picture.at(100, 1500), {255, 255, 255})) << "the white column";
     EXPECT_TRUE(colourNear(picture.at(600, 60), {0, 0, 0})) << "the scene beside it, under a clear mask";
+}
+
+TEST_F(GalleryTest, TextInputWithHeaderAndKeyboard) {
+    TextInputParams params;
+    params.header = "Indicator text\n(max 25 characters)";
+    params.text = "Blood glucose";
+    params.width = 0.6 * 1080;
+    params.fsize = 84;
+    params.tmax = 25;
+    textInput(tk, params);
+    engine.keyboardTarget()->typeText(" 😀");
+    auto picture = shot("textInput");
+    const engine::Bounds field = find("textField")->contentBounds();
+    EXPECT_TRUE(colourNear(picture.at(field.right - 1, field.center().y), {41, 128, 230}, 40)) << "focus frame";
+    EXPECT_TRUE(colourNear(picture.at(540, field.bottom + 60), {43, 43, 48})) << "the dark panel under it";
+}
+
+TEST_F(GalleryTest, NoteEditorLiftedWhileEditing) {
+    TextEditor editor = textEditor(tk, "Notes", "Slept badly, woke at 4.\nHeadache after lunch 😣", {});
+    tap(*editor.box);
+    auto picture = shot("noteEditor");
+    EXPECT_NEAR(editor.box->contentBounds().top, metrics().TOPEDGE + 0.12 * metrics().HEIGHT, 1);
+    const engine::Bounds save = find("save")->contentBounds();
+    EXPECT_TRUE(colourNear(picture.at(save.left + 20, save.center().y), {41, 171, 226})) << "the sky blue Save";
 }
 
 TEST_F(GalleryTest, Credits) {

@@ -196,5 +196,20 @@ TEST_F(WidgetsTest, SpinnerOnWindowsIsOneLoadingCoverThatGoesWhenTurnedOff) {
     spinner(tk, false);  // off twice is harmless
 }
 
+TEST_F(WidgetsTest, SpinnerShowsThePlatformsBusyIndicatorOrItsOwn) {
+    spinner(tk, true);
+    EXPECT_TRUE(shown("busyIndicator"));
+    EXPECT_EQ(countTexts("loading..."), 0);
+    spinner(tk, false);
+    EXPECT_FALSE(shown("busyIndicator"));
+
+    engine::BusyIndicator platform(engine);
+    tk.dialogs.busyIndicator = &platform;
+    spinner(tk, true);
+    EXPECT_TRUE(platform.active());
+    spinner(tk, false);
+    EXPECT_FALSE(platform.active());
+}
+
 }  // namespace
 }  // namespace qv::testing
