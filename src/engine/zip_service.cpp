@@ -35,10 +35,14 @@ public:
 
     // Adds one entry; the archive takes a copy of the bytes.
     std::optional<std::string> add(const std::string& name, const std::string& bytes, time_t mtime) {
-        void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-        if (!copy) return "out of memory for " + quoted(name);
-        std::memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), 1);
+        // An empty entry gets no buffer: libzip does not take ownership of data for a length of 0.
+        void* copy = nullptr;
+        if (!bytes.empty()) {
+            copy = std::malloc(bytes.size());
+            if (!copy) return "out of memory for " + quoted(name);
+            std::memcpy(copy, bytes.data(), bytes.size());
+        }
+        zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), copy ? 1 : 0);
         if (!source) {
             std::free(copy);
             return "cannot add " + quoted(name) + ": " + zip_strerror(archive_);

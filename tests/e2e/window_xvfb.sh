@@ -20,6 +20,11 @@ png_size() {
     echo "$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))x$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))"
 }
 
+# Under AddressSanitizer, leak checking is off for this run only: SDL loads the X libraries and
+# unloads them at the end, so their one-time allocations cannot be told apart. Memory errors are
+# still caught, and the window loop's own code is leak-checked by its tests on SDL's dummy driver.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
+
 status=0
 timeout 60 xvfb-run -a -s "-screen 0 1080x1920x24" \
     "$rozazed" --documents "$out/documents" --temp "$out/temp" --window-shot "$out/window.png" \
