@@ -123,8 +123,8 @@ ListenerId Engine::addAppListener(std::function<void(const AppEvent&)> listener)
 
 void Engine::appEvent(const AppEvent& event) {
     const auto listeners = appListeners_;
-    for (const auto& [id, listener] : listeners)
-        if (stillRegistered(appListeners_, id)) guard([&] { listener(event); });
+    for (const auto& entry : listeners)  // no structured binding: clang 14 cannot capture one
+        if (stillRegistered(appListeners_, entry.first)) guard([&] { entry.second(event); });
 }
 
 ListenerId Engine::addEventListener(const std::string& name, std::function<void(const nlohmann::json&)> listener) {
@@ -137,10 +137,11 @@ void Engine::dispatchEvent(const std::string& name, const nlohmann::json& event)
     std::vector<std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> listeners;
     const auto [first, last] = customListeners_.equal_range(name);
     for (auto it = first; it != last; ++it) listeners.push_back(it->second);
-    for (const auto& [id, listener] : listeners) {
+    for (const auto& listener : listeners) {  // no structured binding: clang 14 cannot capture one
         const auto [from, to] = customListeners_.equal_range(name);
-        const bool registered = std::any_of(from, to, [id = id](const auto& entry) { return entry.second.first == id; });
-        if (registered) guard([&] { listener(event); });
+        const ListenerId id = listener.first;
+        const bool registered = std::any_of(from, to, [id](const auto& entry) { return entry.second.first == id; });
+        if (registered) guard([&] { listener.second(event); });
     }
 }
 

@@ -52,13 +52,13 @@ void Engine::dispatchTouch(Finger& finger, TouchPhase phase, double x, double y)
 
 bool Engine::callTouchListeners(DisplayObject& object, const TouchEvent& event) {
     const auto listeners = object.touchListeners();  // listeners may add or remove listeners
-    for (const auto& [id, listener] : listeners) {
+    for (const auto& entry : listeners) {  // no structured binding: clang 14 cannot capture one
         if (object.removed()) return false;
-        if (!object.hasListener(id)) continue;
+        if (!object.hasListener(entry.first)) continue;
         TouchEvent copy = event;
         copy.target = &object;
         bool handled = false;
-        guard([&] { handled = listener(copy); });
+        guard([&] { handled = entry.second(copy); });
         if (handled) return true;
     }
     return false;
@@ -68,12 +68,12 @@ void Engine::dispatchTap(double x, double y) {
     const auto hits = objectsHitAt(root(), {x, y}, [](const DisplayObject& o) { return !o.tapListeners().empty(); });
     for (const auto& object : hits) {
         const auto listeners = object->tapListeners();
-        for (const auto& [id, listener] : listeners) {
+        for (const auto& entry : listeners) {  // no structured binding: clang 14 cannot capture one
             if (object->removed()) break;
-            if (!object->hasListener(id)) continue;
+            if (!object->hasListener(entry.first)) continue;
             TapEvent event{x, y, 1, object.get()};
             bool handled = false;
-            guard([&] { handled = listener(event); });
+            guard([&] { handled = entry.second(event); });
             if (handled) return;
         }
     }

@@ -1,11 +1,17 @@
 #include "toolkit/json_codec.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
 namespace {
 
-// Builds the value from parser events with an explicit stack of open containers.
+// Builds the value from parser events with an explicit stack of open containers. The members of
+// an open object wait in a list of their own and move into the object when it closes, with room
+// made once: an object that grows member by member would copy every member it holds each time
+// its storage grows (its keys are constant, so they cannot move), and a month file holds
+// thousands of day lists.
 class DataBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -35,7 +41,12 @@ public:
     bool binary(binary_t&) { return false; }
 
     bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
+    bool start_array(std::size_t) {
+        // Room for a month of days at once: day lists then never move their entries as they grow.
+        Json list = Json::array();
+        list.get_ref<Json::array_t&>().reserve(kDaysRoom);
+        return open(std::move(list));
+    }
     bool key(string_t& k) {
         flushPendingNull();
         open_.back().key = std::move(k);
@@ -51,8 +62,14 @@ public:
     }
 
 private:
+    static constexpr size_t kDaysRoom = 31;
+    // Objects with more members than this find repeated keys through an index.
+    static constexpr size_t kLinearKeys = 32;
+
     struct Frame {
         Json* container;
+        bool isObject;
+        std::vector<std::pair<std::string, Json>> members;  // objects only, in read order
         std::string key;
         bool pendingNull = false;
         std::string pendingKey;
@@ -63,47 +80,68 @@ private:
         if (open_.empty() || !open_.back().pendingNull) return;
         Frame& f = open_.back();
         f.pendingNull = false;
-        if (f.container->is_array())
-            f.container->push_back(0);
+        if (f.isObject)
+            f.members.emplace_back(std::move(f.pendingKey), 0);
         else
-            (*f.container)[f.pendingKey] = 0;
+            f.container->push_back(0);
     }
 
-    bool place(Json v) {
+    Json* place(Json v) {
         if (open_.empty()) {
             root_ = std::move(v);
             haveRoot_ = true;
-            last_ = &root_;
-            return true;
+            return &root_;
         }
         Frame& f = open_.back();
-        if (f.container->is_array()) {
-            f.container->push_back(std::move(v));
-            last_ = &f.container->back();
-        } else {
-            Json& slot = (*f.container)[f.key];
-            slot = std::move(v);
-            last_ = &slot;
-        }
-        return true;
+        if (f.isObject) return &f.members.emplace_back(f.key, std::move(v)).second;
+        auto& list = f.container->get_ref<Json::array_t&>();
+        return &list.emplace_back(std::move(v));
     }
 
     template <typename T>
     bool value(T&& v) {
         flushPendingNull();
-        return place(Json(std::forward<T>(v)));
+        // Values in lists, by far the most of a month file, are made in place.
+        if (!open_.empty() && !open_.back().isObject) {
+            open_.back().container->get_ref<Json::array_t&>().emplace_back(std::forward<T>(v));
+            return true;
+        }
+        place(Json(std::forward<T>(v)));
+        return true;
     }
 
     bool open(Json empty) {
         if (open_.size() >= kMaxJsonDepth) return false;
         flushPendingNull();
-        place(std::move(empty));
-        open_.push_back(Frame{last_, {}, false, {}});
+        const bool isObject = empty.is_object();
+        Json* container = place(std::move(empty));
+        open_.push_back(Frame{container, isObject, {}, {}, false, {}});
         return true;
+    }
+
+    // A repeated key keeps its first place and takes the last value, as the file's reader always did.
+    static void fillObject(Json& object, std::vector<std::pair<std::string, Json>>& members) {
+        auto& map = object.get_ref<Json::object_t&>();
+        map.reserve(members.size());
+        if (members.size() <= kLinearKeys) {
+            for (auto& [k, v] : members) map[k] = std::move(v);
+            return;
+        }
+        std::unordered_map<std::string_view, size_t> index;
+        index.reserve(members.size());
+        for (auto& [k, v] : members) {
+            const auto [it, fresh] = index.emplace(k, map.size());
+            if (fresh)
+                map.Container::emplace_back(k, std::move(v));
+            else
+                map.Container::operator[](it->second).second = std::move(v);
+        }
     }
 
     bool close() {
         // A pending null here closed its container: it reads as absent.
+        Frame& f = open_.back();
+        if (f.isObject) fillObject(*f.container, f.members);
         open_.pop_back();
         return true;
     }
@@ -112,7 +150,6 @@ private:
     Json root_;
     bool haveRoot_ = false;
     bool rootIsNull_ = false;
-    Json* last_ = nullptr;
     std::vector<Frame> open_;
 };
 

@@ -57,6 +57,29 @@ TEST(JsonDecode, NestingDeeperThanTheLimitDoesNotDecode) {
     EXPECT_FALSE(decodeJson(objects + "1" + std::string(100000, '}')));
 }
 
+// Small and large objects alike: members keep their read order, a repeated key keeps its first
+// place and takes its last value, and a huge object decodes in time.
+TEST(JsonDecode, ObjectsKeepOrderAndTheLastOfARepeatedKey) {
+    for (const int members : {3, 200}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k1\":[null,7],\"k0\":null}";
+        const auto value = decodeJson(text, NullRule::ZeroBeforeComma);
+        ASSERT_TRUE(value) << members;
+        ASSERT_EQ(value->size(), static_cast<size_t>(members)) << members;
+        EXPECT_EQ(value->begin().key(), "k0");
+        EXPECT_EQ((*value)["k0"], 0) << members;  // the first value: a closing null is absent
+        EXPECT_EQ((*value)["k1"], Json::parse("[0,7]")) << members;
+        EXPECT_EQ(std::next(value->begin()).key(), "k1");
+    }
+    std::string huge = "{";
+    for (int i = 0; i < 300000; ++i) huge += "\"" + std::to_string(i % 150000) + "\":1,";
+    huge += "\"end\":2}";
+    const auto value = decodeJson(huge);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->size(), 150001u);
+}
+
 TEST(JsonEncode, IndentedTextReadsBackAndKeepsADayListOnOneLine) {
     const Json month = Json::parse(R"({"R":{"Queasy":[1,2.5,0],"notes":["a \"quoted\" note",""],
         "startDiv":"00:00","datyear":2027},"O":{"Heartburn":[true,false]}})");

@@ -1,0 +1,157 @@
+// The journal's data at the largest history its files can hold: twelve month files (one per
+// month abbreviation), each of six divisions of 40 indicators with every day filled and a note
+// on every day. Start-up up to going to the home scene, loading all months, saving one month.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/month_data.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "toolkit/json_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::Json;
+
+constexpr int kIndicators = 40;
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
+const char* const kStarts[] = {"00:00", "06:00", "09:00", "12:00", "17:00", "21:00"};
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "rozazed-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+Json indicators() {
+    Json list = Json::array();
+    for (int i = 0; i < kIndicators; ++i) {
+        const bool yesno = i % 5 == 4;
+        Json d{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", yesno ? "yesno" : "numeric"}, {"round", i % 2 == 0}};
+        if (!yesno) d.update(Json{{"max", 10 + i}, {"baseVal", i % 3}});
+        list.push_back(d);
+    }
+    return list;
+}
+
+Json month(int days, int year) {
+    Json record = Json::object();
+    for (int d = 0; d < 6; ++d) {
+        Json division{{"startDiv", kStarts[d]}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
+        if (d == 0) division["datyear"] = year;
+        for (int i = 0; i < kIndicators; ++i) {
+            Json list = Json::array();
+            for (int day = 1; day <= days; ++day) {
+                if (i % 5 == 4)
+                    list.push_back((day + i) % 3 == 0);
+                else
+                    list.push_back(qv::numberJson(i % 3 + ((day * 7 + i) % 10) + (i % 2 ? 0.5 : 0)));
+            }
+            division["Indicator " + std::to_string(i + 1)] = list;
+        }
+        Json notes = Json::array();
+        for (int day = 1; day <= days; ++day) notes.push_back("Slept badly, walked " + std::to_string(day) + " km");
+        division["notes"] = notes;
+        record[kDivisions[d]] = division;
+    }
+    return record;
+}
+
+// A documents folder of a journal in use, on 15 March 2027: this month up to today, the eleven
+// months before it full.
+struct History {
+    TempFolder folder;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-15 10:00")};
+    engine::Log log;
+    engine::Files files{folder.path / "documents", folder.path / "temporary"};
+    size_t bytes = 0;
+
+    History() {
+        log.setEcho(false);
+        auto put = [&](const std::string& name, const std::string& text) {
+            files.write(engine::Folder::Documents, name, text);
+            bytes += text.size();
+        };
+        put("Defaults.json", R"({"UID":"FF17741234567","shortTitle":true,"patchedJune":true})");
+        put("indicators_data.json", qv::encodeIndented(indicators()));
+        for (int m = 0; m < 12; ++m) {
+            const int days = m == 2 ? 15 : (m == 1 ? 28 : 30 + (m % 2 == 0 || m == 7));
+            put(std::string("wendleDat_") + kMonths[m] + ".json", qv::encodeIndented(month(days, m <= 2 ? 2027 : 2026)));
+        }
+    }
+    engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.ticks = &ticks;
+        c.wall = &wall;
+        c.files = &files;
+        c.log = &log;
+        return c;
+    }
+};
+
+void BM_StartUpToTheHomeScene(benchmark::State& state) {
+    History history;
+    engine::Engine engine(history.config());
+    int shown = 0;
+    engine::SceneHandlers home;
+    home.show = [&](engine::Group&, engine::ScenePhase phase) { shown += phase == engine::ScenePhase::Did; };
+    engine.scenes().add("indicators", home);
+    for (auto _ : state) {
+        std::shared_ptr<app::App> journal = app::startJournal(engine, nlohmann::json::object());
+        benchmark::DoNotOptimize(journal->BB.didata.size());
+        state.PauseTiming();
+        journal.reset();  // the App's end is not part of the start-up
+        state.ResumeTiming();
+    }
+    if (shown != static_cast<int>(state.iterations())) state.SkipWithError("the home scene was not shown");
+    state.counters["files_MB"] = static_cast<double>(history.bytes) / 1e6;
+}
+BENCHMARK(BM_StartUpToTheHomeScene)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAllMonths(benchmark::State& state) {
+    History history;
+    app::App journal(qv::Platform{history.files, history.log, history.wall, {}, {}}, app::BuildSettings{});
+    journal.QV.DEBUG = false;
+    for (auto _ : state) {
+        app::loadAllMonths(journal);
+        benchmark::DoNotOptimize(journal.BB.didata.size());
+    }
+    if (journal.BB.didata.size() != 12) state.SkipWithError("not every month was loaded");
+}
+BENCHMARK(BM_LoadAllMonths)->Unit(benchmark::kMillisecond);
+
+// One month: the indicator list and a full month file, each an atomic replace with fsync.
+void BM_SaveWholeMonth(benchmark::State& state) {
+    History history;
+    app::App journal(qv::Platform{history.files, history.log, history.wall, {}, {}}, app::BuildSettings{});
+    journal.QV.DEBUG = false;
+    journal.dailyIndicators = indicators();
+    app::loadAllMonths(journal);
+    for (auto _ : state) {
+        if (!app::saveWholeMonth(journal, journal.dailyIndicators, "Feb")) state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveWholeMonth)->Unit(benchmark::kMillisecond);
+
+// The same month encoded, without the disk: what the save costs before the file system.
+void BM_EncodeMonth(benchmark::State& state) {
+    const Json record = month(31, 2027);
+    size_t size = 0;
+    for (auto _ : state) size = qv::encodeIndented(record).size();
+    state.counters["month_kB"] = static_cast<double>(size) / 1e3;
+}
+BENCHMARK(BM_EncodeMonth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
