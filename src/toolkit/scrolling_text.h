@@ -18,7 +18,8 @@ struct ScrollingTextParams {
     engine::TextAlign align = engine::TextAlign::Left;
 };
 
-// Adds the area to parent and returns it. A text taller than the frame scrolls with a finger.
+// Adds the area (the engine's scroll view) to parent and returns it. A text taller than the
+// frame scrolls with a finger and stops at its first and last lines.
 engine::GroupPtr scrollingText(Toolkit& tk, engine::Group& parent, const ScrollingTextParams& params);
 
 }  // namespace qv

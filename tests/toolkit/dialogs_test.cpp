@@ -1,5 +1,6 @@
 #include "toolkit/dialogs.h"
 
+#include "engine/scroll_view.h"
 #include "engine/text_layout.h"
 #include "support/widget_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(DialogsTest, LongTextScrollsWithinItsAreaAndStopsAtItsEnds) {
     drag(x, y + 300, x, y - 300);
     EXPECT_NEAR(message->contentBounds().top, top - 600, 1);
     for (int k = 0; k < 30; ++k) drag(x, y + 300, x, y - 300);
-    const double frameBottom = static_cast<engine::Group*>(area)->clip->bottom;
+    const double frameBottom = area->y + static_cast<engine::ScrollView*>(area)->height() / 2;
     EXPECT_NEAR(message->contentBounds().bottom, frameBottom, 2) << "the last line stops at the frame's bottom";
     for (int k = 0; k < 40; ++k) drag(x, y - 300, x, y + 300);
     EXPECT_NEAR(message->contentBounds().top, top, 0.5) << "the first line stops at the frame's top";
