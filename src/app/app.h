@@ -12,6 +12,7 @@
 #include "app/blackboard.h"
 #include "app/build_settings.h"
 #include "engine/clock.h"
+#include "engine/display.h"
 #include "toolkit/toolkit.h"
 
 namespace engine {
@@ -44,6 +45,24 @@ struct Hooks {
     // neither; the shell connects them to its device service).
     std::function<void()> hideStatusBar;
     std::function<void()> hideHomeIndicator;
+    // The home screen's seams to the screens other modules build; an empty one is not called.
+    // The help page (the menu bar's help button).
+    std::function<void()> showHelp;
+    // Draws the graph page, with its exit button, for a division on the screen's background colour
+    // (six hex digits).
+    std::function<void(bool exitButton, const std::string& background, const std::string& division)> showGraphs;
+    // Goes to the analysis (the menu bar's analysis button, shown once correlationReady is set).
+    std::function<void()> showAnalysis;
+    // Mails the month's data and graph pictures.
+    std::function<void()> emailData;
+    // Starts the Dropbox backup (the menu bar's upload button, shown while useDropBox is on).
+    std::function<void()> sendDataToWebnDB;
+    // The month-end automatic backup check, 200 ms after each home screen show.
+    std::function<void()> saveOn30;
+    // The first-use walkthrough of a screen ("indicators").
+    std::function<void(const std::string& scope)> startWalkthrough;
+    // The PIN prompt of a cold start when the lock is on, for a scope ("indicators").
+    std::function<void(const std::string& scope)> APPunlock;
 };
 
 class App {
@@ -71,6 +90,13 @@ public:
     int QPERPAGE = 13;  // rows per page (12 on screens with a thin letterbox band)
     std::string BACKSCENE;  // the scene the back key returns to
     std::function<void()> settingsFunction;  // what the menu bar's settings button calls
+    // Home screen values shared with the graph page and the panels laid over the home screen.
+    bool GRAPHING = false;          // the graph page is open
+    double INDICOFF = 0;            // row pitch of the home and graph pages, content units
+    std::string CORRDIR;            // direction of the correlation shown (cleared by the menu)
+    engine::GroupPtr APPswipeMask;  // the page swipe band, on the stage above the scenes
+    // Turns the home page by +1 or -1 and shows it (the swipe band's routine, also the graph page's).
+    std::function<void(int step)> delayReturn;
     AppVars vars;
     BuildSettings build;
     Hooks hooks;
