@@ -39,7 +39,9 @@ tap #edit:name
 clear
 type Dizzy
 submit
+shot editor-numeric
 tap #edit:yesno
+shot editor-yesno
 tap #edit:save
 wait 100
 expect "Sleep hours"
@@ -85,7 +87,7 @@ bad = [f"{what}: {got!r}, expected {want!r}" for got, want, what in checks if go
 if bad:
     sys.exit("record_day: " + "; ".join(bad))
 PY
-for shot in page1-values page1 page2; do
+for shot in page1-values page1 page2 editor-numeric editor-yesno; do
     [ -s "$out/shots/$shot.png" ] || { echo "record_day: no picture $shot.png" >&2; exit 1; }
 done
 echo "record_day: all checks passed"

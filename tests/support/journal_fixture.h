@@ -1,12 +1,13 @@
 #pragma once
 // A running journal on an engine: virtual clock, a wall clock set to a chosen moment, fresh
-// folders. start() runs the whole start-up, as the shell does.
+// folders. start() runs the whole start-up as the shell does, on a stand-in home scene.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/startup.h"
+#include "app/toolkit_link.h"
 #include "engine/engine.h"
 #include "support/temp_folders.h"
 
@@ -37,8 +38,17 @@ protected:
         config.device.environment = setup.environment;
         config.device.deviceId = setup.deviceId;
         engine = std::make_unique<engine::Engine>(config);
-        if (withHomeScene) engine->scenes().add("indicators", homeScene());
-        journal = app::startJournal(*engine, setup.build);
+        // startJournal's steps, with the real home scene replaced by a stand-in that counts its
+        // shows (or left out), so the start-up is tested on its own.
+        std::vector<std::string> problems;
+        journal = std::make_shared<app::App>(*engine, app::BuildSettings::fromJson(setup.build, problems));
+        if (withHomeScene) {
+            app::connectModules(*journal);
+            engine->scenes().add("indicators", homeScene());
+        } else {
+            app::connectToolkitWidgets(*journal);
+        }
+        app::runStartup(*journal);
         return *journal;
     }
     app::App& start(const std::string& moment = "2027-03-15 10:00") {
