@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_dialogs.h"
 #include "app/app_utils_screen.h"
 #include "app/day_lists.h"
 #include "app/home_rules.h"
@@ -327,7 +328,7 @@ void buildNote(App& app, engine::Group& rows, double top) {
         Json* shown = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
         const Json* list = shown ? qv::member(*shown, "notes") : nullptr;
         const std::string old = qv::textOr(list ? dayEntry(*list, app.NUMDAY) : nullptr, "");
-        qv::textEditor(app.QV, "Notes", old, [&app](const std::string& saved) {
+        APPgetText(app, "Notes", old, [&app](const std::string& saved) {
             qv::OverlaySlots::close(app.QV.overlays.QVpauseGroup);
             Json& notes = ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV)["notes"];
             if (!notes.is_array()) notes = Json::array();
