@@ -64,6 +64,28 @@ TEST_F(HomeScreenTest, SliderStoresTheKnobPlaceAndATouchKeepsTheValue) {
     EXPECT_EQ(fileValue("Mar", "Queasy", 10), 4);
 }
 
+TEST_F(HomeScreenTest, EveryMomentOfADragLeavesAWholeMonthFile) {
+    start("2027-03-10 12:00", Json::array({numeric("Queasy", 0, 10)}));
+    const Track t = track("Queasy");
+    engine->touch(1, engine::TouchPhase::Began, t.knobX, t.y);
+    double last = 0;
+    for (int k = 1; k <= 9; ++k) {
+        // The fifth write dies just before its rename, as a killed app would.
+        files->failBeforeRenameForTest(k == 5);
+        engine->touch(1, engine::TouchPhase::Moved, t.knobX + 57 * k, t.y);
+        const Json month = documentJson("wendleDat_Mar.json");  // parses whole every time
+        const double stored = month["R"]["Queasy"][9].get<double>();
+        if (k == 5)
+            EXPECT_EQ(stored, last) << "a failed write keeps the previous value";
+        else
+            EXPECT_EQ(stored, k) << "step " << k;
+        last = stored;
+    }
+    files->failBeforeRenameForTest(false);
+    engine->touch(1, engine::TouchPhase::Ended, t.knobX + 513, t.y);
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 9);
+}
+
 TEST_F(HomeScreenTest, TypedValuesAreRoundedAndLimited) {
     start("2027-03-10 12:00", Json::array({numeric("Blood glucose", 70, 200), numeric("Temperature", 35, 39, false)}));
     struct Case {
@@ -137,6 +159,8 @@ TEST_F(HomeScreenTest, DayArrowsWrapWithinReachableDays) {
 }
 
 TEST_F(HomeScreenTest, ThePreviousMonthIsDarkYellowAndItsChangesReachItsOwnFile) {
+    putDocument("wendleDat_Feb.json", R"({"R":{"startDiv":"00:00","timeDivName":"Night","Heartburn":[false]},
+                                          "O":{"startDiv":"12:00","timeDivName":"Day","Heartburn":[false,false,true]}})");
     start("2028-03-10 12:00", Json::array({yesno("Heartburn")}));
     tap("title");
     EXPECT_EQ(textOf("title"), "Feb 29");  // 2028 is divisible by 4
@@ -145,6 +169,7 @@ TEST_F(HomeScreenTest, ThePreviousMonthIsDarkYellowAndItsChangesReachItsOwnFile)
     EXPECT_DOUBLE_EQ(title->fill->b, 0.0);
     tap("dash:Heartburn");
     EXPECT_EQ(fileValue("Feb", "Heartburn", 29), true);
+    EXPECT_EQ(fileValue("Feb", "Heartburn", 3, "O"), true) << "the other divisions are written with it";
     EXPECT_NE(fileValue("Mar", "Heartburn", 10), true);
     tap("day-fwd");
     EXPECT_EQ(textOf("title"), "Feb 1");
@@ -237,6 +262,32 @@ TEST_F(HomeScreenTest, TimeSlotsExplainWhatIsNotYetReachable) {
     EXPECT_EQ(countShownTexts("Where are my time slots?\nYou have only 1 slot of your 2 total available because the "
                               "time of day is earlier than the start of the next time slot. \n\nYou cannot enter "
                               "data in the future."), 1);
+}
+
+TEST_F(HomeScreenTest, DivisionArrowsStepThroughTheDivisionsThatHaveBegun) {
+    putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"Night"},
+        "O":{"startDiv":"08:00","timeDivName":"Day"},"Y":{"startDiv":"16:00","timeDivName":"Evening"}})");
+    start("2027-03-10 10:00", Json::array({yesno("Heartburn")}));
+    EXPECT_EQ(textOf("div-name"), "Day");  // the division of the present time
+    EXPECT_TRUE(shown("div-prev"));
+    EXPECT_FALSE(shown("div-next"));  // Evening has not begun
+    tap("dash:Heartburn");
+    EXPECT_EQ(fileValue("Mar", "Heartburn", 10, "O"), true);
+    tap("div-prev");
+    EXPECT_EQ(textOf("div-name"), "Night");
+    EXPECT_FALSE(shown("div-prev"));
+    EXPECT_TRUE(shown("dash:Heartburn")) << "each division keeps its own values";
+    tap("div-name");
+    EXPECT_GE(countShownTexts("Where are my time slots?\nYou have only 2 slots of your 3 total available because "
+                              "the time of day is earlier than the start of the next time slot. \n\nYou cannot "
+                              "enter data in the future."), 1);
+    tap("exit");
+    // Yesterday every division can be entered.
+    tap("day-back");
+    tap("div-next");
+    tap("div-next");
+    EXPECT_EQ(textOf("div-name"), "Evening");
+    EXPECT_EQ(textOf("title"), "Mar 9");
 }
 
 TEST_F(HomeScreenTest, TheMenuCallsItsSeamsAndShowsCredits) {

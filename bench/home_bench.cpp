@@ -1,0 +1,149 @@
+// The home screen at its heaviest: 40 indicators (a full page of 13 rows), a month of six
+// divisions with every day filled. The show phase (both phases, rows rebuilt), the drawing of the
+// frame it leaves, one slider step (the knob moved, the value stored and the month file
+// rewritten atomically), the same step with its frame, and reloadData of a full page alone.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/reload.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "toolkit/json_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::Json;
+
+constexpr int kIndicators = 40;
+const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
+const char* const kStarts[] = {"00:00", "06:00", "09:00", "12:00", "17:00", "21:00"};
+
+Json indicators() {
+    Json list = Json::array();
+    for (int i = 0; i < kIndicators; ++i) {
+        const bool yesno = i % 5 == 4;
+        Json d{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", yesno ? "yesno" : "numeric"}, {"round", true}};
+        if (!yesno) d.update(Json{{"max", 10}, {"baseVal", 0}});
+        list.push_back(d);
+    }
+    return list;
+}
+
+Json month() {
+    Json record = Json::object();
+    for (int d = 0; d < 6; ++d) {
+        Json division{{"startDiv", kStarts[d]}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
+        if (d == 0) division["datyear"] = 2027;
+        for (int i = 0; i < kIndicators; ++i) {
+            Json list = Json::array();
+            for (int day = 1; day <= 31; ++day)
+                list.push_back(i % 5 == 4 ? Json((day + i) % 3 == 0) : Json((day * 7 + i) % 10));
+            division["Indicator " + std::to_string(i + 1)] = list;
+        }
+        Json notes = Json::array();
+        for (int day = 1; day <= 31; ++day) notes.push_back("A note of a few words for day " + std::to_string(day));
+        division["notes"] = notes;
+        record[kDivisions[d]] = division;
+    }
+    return record;
+}
+
+// A journal started on the last evening of March over the files above, the home screen shown.
+struct Home {
+    fs::path folder;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
+    engine::Log log;
+    std::unique_ptr<engine::Files> files;
+    std::unique_ptr<engine::Engine> engine;
+    std::shared_ptr<app::App> journal;
+
+    Home() {
+        std::string pattern = (fs::temp_directory_path() / "rozazed-home-bench-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        files = std::make_unique<engine::Files>(folder / "documents", folder / "temp");
+        log.setEcho(false);
+        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators()));
+        files->write(engine::Folder::Documents, "wendleDat_Mar.json", qv::encodeCompact(month()));
+        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
+        engine::EngineConfig c;
+        c.ticks = &ticks;
+        c.wall = &wall;
+        c.files = files.get();
+        c.log = &log;
+        engine = std::make_unique<engine::Engine>(c);
+        journal = app::startJournal(*engine, nlohmann::json::object());
+        engine->advance(ticks, 1000);
+    }
+    ~Home() {
+        journal.reset();
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    engine::DisplayObject* find(const std::string& name) {
+        engine::DisplayObject* found = nullptr;
+        engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {
+            if (o.name == name && o.isShown()) found = const_cast<engine::DisplayObject*>(&o);
+        });
+        return found;
+    }
+};
+
+void BM_HomeShowPhase(benchmark::State& state) {
+    Home home;
+    for (auto _ : state) home.engine->scenes().gotoScene("indicators");
+    int sliders = 0;
+    engine::forEachInDrawingOrder(home.engine->root(), [&](const engine::DisplayObject& o) {
+        sliders += o.isShown() && o.name.rfind("slider:", 0) == 0;
+    });
+    state.counters["slidersShown"] = sliders;
+}
+BENCHMARK(BM_HomeShowPhase)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFrame(benchmark::State& state) {
+    Home home;
+    engine::Renderer renderer(home.engine->config().assetsFolder, home.log);
+    int w = 0, h = 0;
+    renderer.renderPixels(home.engine->root(), home.engine->metrics(), w, h);  // pictures and layouts cached
+    for (auto _ : state) benchmark::DoNotOptimize(renderer.renderPixels(home.engine->root(), home.engine->metrics(), w, h));
+}
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
+
+// One finger on the first knob, moving 60 units right and left in turn: every move changes the
+// value, so every move stores it and rewrites the month file.
+void sliderSteps(benchmark::State& state, bool drawFrame) {
+    Home home;
+    engine::Renderer renderer(home.engine->config().assetsFolder, home.log);
+    int w = 0, h = 0;
+    const engine::Point knob = home.find("slider:Indicator 1")->contentBounds().center();
+    home.engine->touch(1, engine::TouchPhase::Began, knob.x, knob.y);
+    double x = knob.x;
+    int step = 0;
+    for (auto _ : state) {
+        x += (step++ % 2 == 0) ? 60 : -60;
+        home.engine->touch(1, engine::TouchPhase::Moved, x, knob.y);
+        if (drawFrame) benchmark::DoNotOptimize(renderer.renderPixels(home.engine->root(), home.engine->metrics(), w, h));
+    }
+    home.engine->touch(1, engine::TouchPhase::Ended, x, knob.y);
+    state.counters["monthFileBytes"] =
+        static_cast<double>(home.files->read(engine::Folder::Documents, "wendleDat_Mar.json").value_or("").size());
+}
+void BM_SliderStep(benchmark::State& state) { sliderSteps(state, false); }
+void BM_SliderStepWithFrame(benchmark::State& state) { sliderSteps(state, true); }
+BENCHMARK(BM_SliderStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderStepWithFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadDataFullPage(benchmark::State& state) {
+    Home home;
+    for (auto _ : state) benchmark::DoNotOptimize(app::reloadData(*home.journal, 1));
+}
+BENCHMARK(BM_ReloadDataFullPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
