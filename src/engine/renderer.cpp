@@ -81,6 +81,7 @@ void Renderer::drawScreen(cairo_t* cr, const Group& root, const ScreenMetrics& m
     }
     cairo_restore(cr);
     impl_->texts.endFrame();
+    impl_->images.endFrame();
 }
 
 void Renderer::drawObject(cairo_t* cr, const DisplayObject& object, double parentAlpha) {

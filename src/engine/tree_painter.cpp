@@ -167,6 +167,29 @@ void TreePainter::paintImage(cairo_t* cr, const Image& image, double alpha) {
     const int w = cairo_image_surface_get_width(picture);
     const int h = cairo_image_surface_get_height(picture);
     if (w <= 0 || h <= 0) return;
+    // Not turned or mirrored: draw a copy made at the box's pixel size, nearly one to one.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        double x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        const long pw = std::lround(x1 - x0), ph = std::lround(y1 - y0);
+        if (pw >= 1 && ph >= 1 && (pw != w || ph != h)) {
+            if (cairo_surface_t* copy = images_.scaled(image.asset, static_cast<int>(pw), static_cast<int>(ph))) {
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+                cairo_clip(cr);
+                cairo_translate(cr, x0, y0);
+                cairo_scale(cr, (x1 - x0) / pw, (y1 - y0) / ph);
+                cairo_set_source_surface(cr, copy, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+                cairo_paint_with_alpha(cr, alpha);
+                return;
+            }
+        }
+    }
     cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
     cairo_clip(cr);
     cairo_translate(cr, box.left, box.top);

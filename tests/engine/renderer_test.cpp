@@ -294,6 +294,38 @@ TEST_F(RendererTest, AssetIsScaledIntoItsBox) {
     EXPECT_EQ(log.recent().size(), 0u);
 }
 
+TEST_F(RendererTest, AssetLandsInItsBoxWhenShrunkMovedTurnedOrMirroredAndAcrossFrames) {
+    // The exit icon (red disc, white cross) in a group that moves it to (540, 960): shrunk,
+    // at a fraction of a pixel, turned a quarter, mirrored. Each is drawn over several frames,
+    // the first making the scaled copy and the later ones reusing it.
+    struct Case {
+        const char* what;
+        double scale, rotation, xScale, x;
+    } cases[] = {{"shrunk", 0.5, 0, 1, 540}, {"between pixels", 0.77, 0, 1, 540.4},
+                 {"turned", 1, 90, 1, 540}, {"mirrored", 1, 0, -1, 540}};
+    for (const auto& c : cases) {
+        root->clear();
+        auto group = root->newGroup();
+        group->x = c.x;
+        group->y = 960;
+        group->xScale = c.scale * c.xScale;
+        group->yScale = c.scale;
+        group->rotation = c.rotation;
+        group->newImage("common/pics/exit.png", 0, 0, 200, 200);
+        const double half = 100 * c.scale;
+        for (int frame = 0; frame < 3; ++frame) {
+            const auto picture = renderScreen(renderer, *root);
+            EXPECT_TRUE(colourNear(picture.at(540, 960), kWhite, 40)) << c.what << ": the cross's centre, frame " << frame;
+            const Rgba body = picture.at(int(540 - half * 0.6), 960);
+            EXPECT_GT(body.r, 150) << c.what << ", frame " << frame;
+            EXPECT_LT(body.g, 100) << c.what << ", frame " << frame;
+            EXPECT_TRUE(colourNear(picture.at(int(540 - half - 6), 960), kBlack)) << c.what << ": left of the box";
+            EXPECT_TRUE(colourNear(picture.at(540, int(960 + half + 6)), kBlack)) << c.what << ": below the box";
+        }
+    }
+    EXPECT_EQ(log.recent().size(), 0u);
+}
+
 TEST_F(RendererTest, CaptureObjectWritesAPictureOfTheObjectsSize) {
     auto group = root->newGroup();
     group->x = 300;
