@@ -18,6 +18,7 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
       build(std::move(settings)),
       engine_(engine) {
     QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
+    if (QV.appName.empty()) QV.appName = vars.appName;  // the system did not name the app
     // The toolkit's dialogs show the journal's alert colour, credits heading and credits text.
     const Rgb wood = BB.appColors.at("wood");
     QV.dialogs.ALERTBG = engine::Color{wood.r, wood.g, wood.b, 1};
