@@ -187,6 +187,7 @@ void openBaseInput(const EditorPtr& e) {
     params.rfcn = [&app, link, inputLink](const std::string& text, bool) {
         if (auto input = inputLink->lock()) qv::remove(input.get());
         qv::remove(app.QV.overlays.touchCover);
+        app.QV.overlays.cleanup.reset();
         auto editor = link.lock();
         if (!editor) return;
         editor->baseText = std::to_string(firstDigitRun(text));
@@ -196,7 +197,8 @@ void openBaseInput(const EditorPtr& e) {
     qv::TextInput input = qv::textInput(app.QV, params);
     input.group->name = "baseInput";
     *inputLink = input.group;
-    addInputExit(app, input, {});
+    app.QV.overlays.cleanup = input.group;
+    addInputExit(app, input, [&app] { app.QV.overlays.cleanup.reset(); });
 }
 
 void save(const EditorPtr& e) {

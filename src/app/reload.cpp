@@ -85,6 +85,7 @@ void addExitIcon(App& app, const qv::TextInput& input) {
     exit->addTapListener([&app, link](engine::TapEvent&) {
         if (auto group = link.lock()) qv::remove(group.get());
         qv::remove(app.QV.overlays.touchCover);
+        app.QV.overlays.cleanup.reset();
         return true;
     });
 }
@@ -162,6 +163,7 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
         }
         if (input) qv::remove(input.get());
         qv::remove(app.QV.overlays.touchCover);
+        app.QV.overlays.cleanup.reset();
         storeDayValue(app, name, qv::numberJson(*value));
         if (auto v = valueLink.lock()) v->setText(valueText(*value));
         if (auto knob = knobLink.lock()) knob->x = knobLeft + knobWidth * knobFraction(*value, base, max);
@@ -169,6 +171,8 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
     qv::TextInput input = qv::textInput(app.QV, params);
     input.group->name = "valueInput";
     *inputLink = input.group;
+    // Held in cleanup, so the back key closes the input rather than leaving the app.
+    app.QV.overlays.cleanup = input.group;
     addExitIcon(app, input);
 }
 

@@ -3,6 +3,7 @@
 #include "app/indicators.h"
 #include "app/month_data.h"
 #include "app/time_slots.h"
+#include "app/toolkit_link.h"
 #include "toolkit/saveload.h"
 
 namespace testsupport {
@@ -12,7 +13,8 @@ HomeTest::~HomeTest() {
     engine.reset();
 }
 
-app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators) {
+app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators,
+                          const std::function<void(app::App&)>& prepare) {
     if (!folders) folders = std::make_unique<TempFolders>();
     // A second start replaces the journal: the old one goes before its engine.
     app.reset();
@@ -37,7 +39,10 @@ app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators)
     app::loadAllMonths(a);
     a.BB.DIV = app::getTimeSlot(a, a.BB.TIMEDIVS);
     a.lobal["interactiveHelp"] = true;
+    app::connectToolkitWidgets(a);
+    a.BACKSCENE = "indicators";
     app::registerScenes(a);
+    if (prepare) prepare(a);
     engine->scenes().gotoScene("indicators");
     wait(600);
     return a;

@@ -111,6 +111,13 @@ TEST_F(HomeScreenTest, TypedValuesAreRoundedAndLimited) {
     tap("exit");
     EXPECT_FALSE(shown("valueInput"));
     EXPECT_EQ(textOf("value:Blood glucose"), "123");
+    // The back key closes an open input and stays on the screen.
+    tap("value:Blood glucose");
+    engine->key({"back", true});
+    engine->key({"back", false});
+    wait(33);
+    EXPECT_FALSE(shown("valueInput"));
+    EXPECT_FALSE(engine->exitRequested());
 }
 
 TEST_F(HomeScreenTest, YesNoTappedTwiceEndsAsItBeganWithTheFileWrittenEachTime) {
@@ -288,6 +295,29 @@ TEST_F(HomeScreenTest, DivisionArrowsStepThroughTheDivisionsThatHaveBegun) {
     tap("div-next");
     EXPECT_EQ(textOf("div-name"), "Evening");
     EXPECT_EQ(textOf("title"), "Mar 9");
+
+    // The day-divisions screen announces new divisions: one division left hides the name.
+    app->lobal["orderedDivs"] = Json::array({"R"});
+    engine->dispatchEvent("changeTimeDiv");
+    EXPECT_FALSE(shown("div-name"));
+}
+
+TEST_F(HomeScreenTest, TheLockPromptComesOnAColdStartAndTheWalkthroughOnTheFirstShowOnly) {
+    std::vector<std::string> prompts, walkthroughs;
+    start("2027-03-10 12:00", nullptr, [&](app::App& a) {
+        a.lobal["uselock"] = true;
+        a.lobal.erase("interactiveHelp");
+        a.hooks.APPunlock = [&](const std::string& scope) { prompts.push_back(scope); };
+        a.hooks.startWalkthrough = [&](const std::string& scope) { walkthroughs.push_back(scope); };
+    });
+    EXPECT_EQ(prompts, std::vector<std::string>{"indicators"});
+    EXPECT_EQ(walkthroughs, std::vector<std::string>{"indicators"});
+    engine->appEvent({engine::AppEventType::Resume, ""});
+    engine->scenes().gotoScene("indicators");
+    wait(300);
+    EXPECT_EQ(prompts.size(), 1u) << "returning to the screen asks for no PIN";
+    EXPECT_EQ(walkthroughs.size(), 1u);
+    EXPECT_EQ(app->lobal["experience"], 4);  // two shows, two each below 500
 }
 
 TEST_F(HomeScreenTest, TheMenuCallsItsSeamsAndShowsCredits) {

@@ -146,6 +146,17 @@ TEST_F(ItemEditorTest, DeleteRemovesAtOnceAndExitKeepsEverything) {
     EXPECT_TRUE(shown("label:Queasy"));
     EXPECT_FALSE(hasDocument("indicators_data.json") && listFileNames()[1] == "Changed");
 
+    // The back key closes the editor (and an input open over it) without saving.
+    tap("label:Queasy");
+    rename("Changed again");
+    tap("edit:name");
+    engine->key({"back", true});
+    engine->key({"back", false});
+    wait(33);
+    EXPECT_FALSE(shown("itemEditor"));
+    EXPECT_FALSE(shown("nameInput"));
+    EXPECT_TRUE(shown("label:Queasy"));
+
     tap("label:Queasy");
     tap("edit:delete");
     EXPECT_FALSE(shown("itemEditor"));

@@ -4,6 +4,7 @@
 // files on disk.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,9 @@ protected:
 
     // Starts the journal at moment ("YYYY-MM-DD HH:MM") with these indicators (the eight
     // starters when null) and month files already on disk, then shows the home screen.
-    app::App& start(const std::string& moment, const qv::Json& indicators = nullptr);
+    // prepare, when given, runs just before the home scene is first shown (hooks, settings).
+    app::App& start(const std::string& moment, const qv::Json& indicators = nullptr,
+                    const std::function<void(app::App&)>& prepare = {});
     void putDocument(const std::string& name, const std::string& text);
 
     // A press and release at one place, with a frame between them.
