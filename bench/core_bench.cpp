@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/month_data.h"
@@ -101,24 +102,37 @@ struct History {
     }
 };
 
+// The whole start-up on a fresh engine, the real home scene's first show included.
 void BM_StartUpToTheHomeScene(benchmark::State& state) {
     History history;
-    engine::Engine engine(history.config());
-    int shown = 0;
-    engine::SceneHandlers home;
-    home.show = [&](engine::Group&, engine::ScenePhase phase) { shown += phase == engine::ScenePhase::Did; };
-    engine.scenes().add("indicators", home);
     for (auto _ : state) {
-        std::shared_ptr<app::App> journal = app::startJournal(engine, nlohmann::json::object());
-        benchmark::DoNotOptimize(journal->BB.didata.size());
         state.PauseTiming();
-        journal.reset();  // the App's end is not part of the start-up
+        auto engine = std::make_unique<engine::Engine>(history.config());
+        state.ResumeTiming();
+        std::shared_ptr<app::App> journal = app::startJournal(*engine, nlohmann::json::object());
+        if (engine->scenes().currentName() != "indicators") state.SkipWithError("the home scene was not shown");
+        state.PauseTiming();
+        journal.reset();  // the end of the App and the engine is not part of the start-up
+        engine.reset();
         state.ResumeTiming();
     }
-    if (shown != static_cast<int>(state.iterations())) state.SkipWithError("the home scene was not shown");
     state.counters["files_MB"] = static_cast<double>(history.bytes) / 1e6;
 }
 BENCHMARK(BM_StartUpToTheHomeScene)->Unit(benchmark::kMillisecond);
+
+// The same steps without a screen: the files and their normalisations alone.
+void BM_StartUpDataOnly(benchmark::State& state) {
+    History history;
+    for (auto _ : state) {
+        app::App journal(qv::Platform{history.files, history.log, history.wall, {}, {}}, app::BuildSettings{});
+        app::runStartup(journal);
+        benchmark::DoNotOptimize(journal.BB.didata.size());
+        state.PauseTiming();
+        journal.BB.didata = Json::object();  // freeing the tree is not part of the start-up
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpDataOnly)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAllMonths(benchmark::State& state) {
     History history;
