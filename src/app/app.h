@@ -51,8 +51,6 @@ struct Hooks {
     // Draws the graph page, with its exit button, for a division on the screen's background colour
     // (six hex digits).
     std::function<void(bool exitButton, const std::string& background, const std::string& division)> showGraphs;
-    // Goes to the analysis (the menu bar's analysis button, shown once correlationReady is set).
-    std::function<void()> showAnalysis;
     // Mails the month's data and graph pictures.
     std::function<void()> emailData;
     // Starts the Dropbox backup (the menu bar's upload button, shown while useDropBox is on).

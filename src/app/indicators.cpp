@@ -129,7 +129,9 @@ void buildMenu(const HomePtr& h, engine::Group& view) {
     }, "menu:graph");
     h->analysisButton = qv::addMenuButton(tk, menu, 6, "pics/analytics.png", [&app] {
         app.CORRDIR.clear();
-        callOrLog(app, app.hooks.showAnalysis, "the analysis");
+        engine::SceneManager& scenes = app.engine().scenes();
+        if (scenes.has("correl_scene")) scenes.gotoScene("correl_scene");
+        else app.QV.log.line("home menu: the analysis scene correl_scene is not registered");
     }, "menu:analysis");
     qv::addMenuButton(tk, menu, 8, "common/pics/email.png", [&app, link] {
         if (auto home = link.lock()) hideMenu(*home);

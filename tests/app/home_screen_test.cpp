@@ -348,6 +348,17 @@ TEST_F(HomeScreenTest, TheMenuCallsItsSeamsAndShowsCredits) {
     tap("menu");
     wait(400);
     ASSERT_TRUE(shown("menu:analysis"));
+    int analysisShown = 0;
+    engine->scenes().add("correl_scene", {.create = {}, .show = [&](engine::Group&, engine::ScenePhase phase) {
+                                              analysisShown += phase == engine::ScenePhase::Did;
+                                          }, .hide = {}, .destroy = {}});
+    app->CORRDIR = "lead";
+    tap("menu:analysis");
+    EXPECT_EQ(analysisShown, 1);
+    EXPECT_EQ(app->CORRDIR, "");
+    engine->scenes().gotoScene("indicators");
+    tap("menu");
+    wait(400);
     tap("menu:upload");
     wait(250);
     EXPECT_EQ(uploads, 1);
