@@ -1,6 +1,7 @@
 #include "app/reload.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/screen_colors.h"
 #include "app/value_entry_rules.h"
 #include "engine/engine.h"
+#include "engine/text_layout.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/page_dots.h"
 #include "toolkit/saveload.h"
@@ -30,7 +32,7 @@ namespace {
 
 // Row geometry in content units (the canvas is 1080 wide).
 //   label 30..330 | track 375..945 (knob radius 38) | value text right-aligned at 1070
-constexpr double kLabelLeft = 30, kLabelWidth = 300, kLabelSize = 44;
+constexpr double kLabelLeft = 30, kLabelWidth = 300, kLabelSize = 44, kLabelSmallSize = 34;
 constexpr double kSliderCentre = 660, kSliderLength = 570, kKnobRadius = 38;
 constexpr double kValueRight = 1070, kValueWidth = 100, kValueSize = 44;
 constexpr double kCheckX = 990, kCheckSize = 90;
@@ -73,6 +75,21 @@ Json& dayList(App& app, const std::string& name, const Json& filler) {
 }
 
 engine::Color rgb(double r, double g, double b) { return engine::Color{r, g, b, 1}; }
+
+// A long name (older releases allowed 100 characters) must not run into the rows beside it:
+// it takes a smaller size, and what still does not fit in the row's height is cut off.
+void fitLabel(engine::Text& label, double pitch) {
+    const double room = 0.92 * pitch;
+    const auto height = [&] {
+        return engine::measureText(label.text(), label.font, label.size, label.width, label.align).height;
+    };
+    if (height() <= room) return;
+    label.size = kLabelSmallSize;
+    if (height() <= room) return;
+    // Cut between lines, never through one.
+    const double line = engine::measureText("Ag", label.font, label.size, 0, label.align).height;
+    label.height = line > 0 ? std::max(line, std::floor(room / line) * line) : room;
+}
 
 void addExitIcon(App& app, const qv::TextInput& input) {
     if (!input.panel) return;
@@ -276,6 +293,7 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
         label->anchorX = 0;
         label->name = "label:" + name;
         label->fill = divisionRgb(app, position % 2 == 1 ? "odd" : "even", app.BB.DIV);
+        fitLabel(*label, app.INDICOFF);
         engine::Text* labelPtr = label.get();
         label->addTapListener([&app, labelPtr](engine::TapEvent&) {
             questionDetails(app, labelPtr->text());

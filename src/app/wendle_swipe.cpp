@@ -25,7 +25,8 @@ void makeSwipeBand(App& app) {
         app.engine().scenes().gotoScene("indicators");
     };
     engine::Rect* stripPtr = strip.get();
-    strip->addTouchListener([&app, stripPtr](engine::TouchEvent& event) {
+    // The band outlives no journal: its listener goes with the App.
+    app.engineListeners.push_back(strip->addTouchListener([&app, stripPtr](engine::TouchEvent& event) {
         if (event.phase == engine::TouchPhase::Began) {
             app.engine().setFocus(stripPtr, event.id);
             return true;
@@ -38,7 +39,7 @@ void makeSwipeBand(App& app) {
                 if (app.delayReturn) app.delayReturn(step);
             });
         return true;
-    });
+    }));
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@ expect "Mar 10"
 drag 405 417 690 417 20
 expect "5"
 tap #value:Blood glucose
+clear
 type 250
 submit
 wait 100
