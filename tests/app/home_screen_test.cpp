@@ -256,6 +256,18 @@ TEST_F(HomeScreenTest, UnknownTypesShowNoControlAndBrokenRowsSayDataError) {
     EXPECT_TRUE(shown("slider:Itch"));
 }
 
+TEST_F(HomeScreenTest, ALongNameStaysWithinItsRowAndStillOpensItsEditor) {
+    std::string spaced;  // 100 characters in words of eight
+    for (size_t i = 0; i < 100; ++i) spaced += (i % 9 == 8) ? ' ' : 'w';
+    start("2027-03-10 12:00", Json::array({numeric("Itch", 0, 10), numeric(spaced, 0, 10), numeric("Energy", 0, 10)}));
+    const engine::Bounds label = find("label:" + spaced)->contentBounds();
+    EXPECT_LE(label.bottom - label.top, app->INDICOFF);
+    EXPECT_LT(find("label:Itch")->contentBounds().bottom, label.top);
+    EXPECT_LT(label.bottom, find("label:Energy")->contentBounds().top);
+    tap("label:" + spaced);
+    EXPECT_EQ(textOf("edit:nameText"), spaced);
+}
+
 TEST_F(HomeScreenTest, TimeSlotsExplainWhatIsNotYetReachable) {
     putDocument("wendleDat_Mar.json",
                 R"({"R":{"startDiv":"00:00","timeDivName":"Night"},"O":{"startDiv":"12:00","timeDivName":"Day"}})");
