@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -77,7 +78,8 @@ private:
         ::close(fd);
         auto secrets = nlohmann::json::parse(text, nullptr, false);
         if (secrets.is_object()) return secrets;
-        setAsideDamaged();
+        // Only once the damaged file is out of the way may a new one take its name.
+        if (!setAsideDamaged()) return std::nullopt;
         return nlohmann::json::object();
     }
 
@@ -94,11 +96,25 @@ private:
         return text;
     }
 
-    // A damaged file is kept under another name, never silently overwritten.
-    void setAsideDamaged() {
-        const auto aside = folder_ / (std::string(kFileName) + ".damaged");
-        if (::rename(path_.c_str(), aside.c_str()) == 0)
-            log_.line("credentials: " + path_.string() + " was damaged; kept it as " + aside.string());
+    // A damaged file is kept under a dated name that no earlier kept copy holds
+    // (secrets.json.damaged-YYYYMMDDTHHMMSS, then -2, -3...), never silently overwritten.
+    bool setAsideDamaged() {
+        char stamp[32] = {};
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
+        const std::string base = std::string(kFileName) + ".damaged-" + stamp;
+        for (int n = 1; n <= 1000; ++n) {
+            const auto aside = folder_ / (n == 1 ? base : base + "-" + std::to_string(n));
+            if (renamePathNoReplace(path_, aside)) {
+                log_.line("credentials: " + path_.string() + " was damaged; kept it as " + aside.string());
+                return true;
+            }
+            if (errno != EEXIST) break;
+        }
+        log_.line("credentials: " + path_.string() + " is damaged and cannot be moved aside; nothing is stored");
+        return false;
     }
 
     bool save(const nlohmann::json& secrets, const std::string& what) {

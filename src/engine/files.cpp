@@ -129,10 +129,14 @@ bool Files::renameNoReplace(Folder f, std::string_view fromName, std::string_vie
     const auto from = pathOf(f, fromName);
     const auto to = pathOf(f, toName);
     if (!from || !to) return false;
+    return renamePathNoReplace(*from, *to);
+}
+
+bool renamePathNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     // link + unlink never replaces an existing target, unlike rename.
-    if (::link(from->c_str(), to->c_str()) != 0) return false;
-    ::unlink(from->c_str());
-    fsyncFolder(folder(f));
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    fsyncFolder(from.parent_path().empty() ? std::filesystem::path(".") : from.parent_path());
     return true;
 }
 

@@ -47,5 +47,7 @@ private:
 
 // Atomic replace of any path; the building block of Files::write.
 bool atomicWriteFile(const std::filesystem::path& path, std::string_view bytes, bool failBeforeRename = false);
+// Renames a file within its folder, refusing to replace an existing target; the folder is synced.
+bool renamePathNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace engine

@@ -13,8 +13,8 @@ std::shared_ptr<TableView> TableView::make(Engine& engine, double width, double 
     return table;
 }
 
-size_t TableView::insertRow(const TableRowSpec& spec) {
-    TableRowSpec held = spec;
+size_t TableView::insertRow(const TableRowParams& params) {
+    TableRowParams held = params;
     held.height = std::isfinite(held.height) ? std::max(0.0, held.height) : 0.0;
     Entry entry;
     entry.group = content().newGroup();

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-struct TableRowSpec {
+struct TableRowParams {
     double height = 100;                 // content units, at least 0
     std::optional<Color> rowColor;       // fills the row behind what onRowRender draws; none: see-through
     std::optional<Color> lineColor;      // a 1-unit line along the row's bottom edge
@@ -22,7 +22,7 @@ struct TableRowSpec {
 
 struct TableRow {
     size_t index = 0;
-    TableRowSpec spec;
+    TableRowParams params;
     Group* group = nullptr;              // the row's own group, inside the table's content
 };
 
@@ -32,7 +32,7 @@ public:
     static std::shared_ptr<TableView> make(Engine& engine, double width, double height);
 
     // Appends a row below the others and renders it at once. Returns its index.
-    size_t insertRow(const TableRowSpec& spec);
+    size_t insertRow(const TableRowParams& params);
     // Removes every row and scrolls back to the top.
     void deleteAllRows();
     size_t numRows() const { return rows_.size(); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "engine/file_credential_store.h"
 #include "temp_folder.h"
@@ -19,6 +21,22 @@ bool logMentions(const engine::Log& log, const std::string& secret) {
     for (const auto& line : log.recent())
         if (line.find(secret) != std::string::npos) return true;
     return false;
+}
+
+// The kept copies of damaged files, oldest name first (secrets.json.damaged-STAMP[-N]).
+std::vector<std::filesystem::path> keptCopies(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("secrets.json.damaged-", 0) == 0) kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return a.string().size() != b.string().size() ? a.string().size() < b.string().size() : a < b;
+    });
+    return kept;
+}
+
+std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const std::string kToken = "sl.B3cr3t-T0ken_value.ZZZ";
@@ -62,11 +80,22 @@ TEST(FileCredentialStore, TightensLooseModesAndSetsADamagedFileAside) {
     auto store = engine::makeFileCredentialStore(privateFolder, log);
     EXPECT_EQ(modeOf(privateFolder), 0700u);
     EXPECT_FALSE(store->get("access_token").has_value());
-    EXPECT_EQ(modeOf(privateFolder / "secrets.json.damaged"), 0600u) << "the damaged file is kept, restricted";
+    auto kept = keptCopies(privateFolder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(modeOf(kept[0]), 0600u) << "the damaged file is kept, restricted";
     ASSERT_TRUE(store->set("access_token", "fresh"));
     EXPECT_EQ(store->get("access_token"), "fresh");
     EXPECT_EQ(modeOf(privateFolder / "secrets.json"), 0600u);
     EXPECT_FALSE(logMentions(log, kToken));
+
+    // Damaged again (within the same second, as a rule): the second copy takes another name and the
+    // first survives.
+    std::ofstream(privateFolder / "secrets.json", std::ios::trunc) << "second damage";
+    EXPECT_FALSE(store->get("access_token").has_value());
+    kept = keptCopies(privateFolder);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(contentOf(kept[0]), std::string("{\"access_token\": \"") + kToken);
+    EXPECT_EQ(contentOf(kept[1]), "second damage");
 }
 
 TEST(CredentialStore, OpeningSaysWhichStoreIsInUse) {

@@ -57,9 +57,9 @@ struct ScreenPicture {
     }
 };
 
-inline ScreenPicture renderScreen(Renderer& renderer, const Group& root, const ScreenSpec& spec = {1080, 1920}) {
+inline ScreenPicture renderScreen(Renderer& renderer, const Group& root, const ScreenSpec& screen = {1080, 1920}) {
     ScreenPicture picture;
-    picture.metrics = computeScreenMetrics(spec, "Desktop");
+    picture.metrics = computeScreenMetrics(screen, "Desktop");
     picture.pixels = renderer.renderPixels(root, picture.metrics, picture.width, picture.height);
     return picture;
 }

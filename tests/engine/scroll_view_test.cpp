@@ -123,12 +123,12 @@ TEST_F(ScrollViewTest, ChildThatHandlesTouchesCanHandTheDragToTheView) {
     EXPECT_EQ(heard, (std::vector<std::string>{"began", "moved"})) << "the rest went to the view";
 }
 
-TableRowSpec rowOf(double height, std::optional<Color> color = {}, bool isCategory = false) {
-    TableRowSpec spec;
-    spec.height = height;
-    spec.rowColor = color;
-    spec.isCategory = isCategory;
-    return spec;
+TableRowParams rowOf(double height, std::optional<Color> color = {}, bool isCategory = false) {
+    TableRowParams params;
+    params.height = height;
+    params.rowColor = color;
+    params.isCategory = isCategory;
+    return params;
 }
 
 // Rows of 100 with a 5-unit separator after each, as the order panel draws its columns.
@@ -139,7 +139,7 @@ struct TableTest : Scrolling {
         table->x = 300, table->y = 650;  // frame from y 300 to 1000
         engine.stage().insert(table);
         table->onRowRender = [](TableRow& row) {
-            if (row.spec.height > 50) row.group->newText("Item " + std::to_string(row.index), 10, 50, "Roboto-Regular", 40);
+            if (row.params.height > 50) row.group->newText("Item " + std::to_string(row.index), 10, 50, "Roboto-Regular", 40);
         };
         table->onRowTap = [this](const TableRow& row) { tapped.push_back(row.index); };
         table->insertRow(rowOf(80, Color{0.3, 0.3, 0.3, 1}, true));  // title

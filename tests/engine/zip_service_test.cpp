@@ -1,11 +1,14 @@
 #include "engine/zip_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/launcher.h"
 #include "service_loop.h"
@@ -99,13 +102,19 @@ TEST_F(ZipFixture, BadListsGiveAClearErrorAndLeaveTheOldArchive) {
         std::string archive;
         std::string errorPart;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"present.json", "missing.png"}, "out.zip", "cannot read \"missing.png\""},
         {{"present.json", "a_folder.png"}, "out.zip", "cannot read \"a_folder.png\""},
         {{"../documents/secret"}, "out.zip", "not a plain file name"},
         {{"present.json"}, "../out.zip", "not a plain file name"},
         {{}, "out.zip", "no files"},
     };
+    // A file that exists but may not be read; root reads anything, so there the case says nothing.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(files.write(Folder::Temporary, "locked.json", "{}"));
+        ASSERT_EQ(::chmod((folder / "temp" / "locked.json").c_str(), 0), 0);
+        cases.push_back({{"present.json", "locked.json"}, "out.zip", "cannot read \"locked.json\""});
+    }
     for (const auto& c : cases) {
         ASSERT_TRUE(files.write(Folder::Temporary, "out.zip", "previous archive"));
         const auto result = compress(c.names, c.archive);

@@ -49,14 +49,14 @@ protected:
     }
 
     engine::testing::ScreenPicture shot(const std::string& name) {
-        auto picture = engine::testing::renderScreen(renderer, engine.root(), spec);
+        auto picture = engine::testing::renderScreen(renderer, engine.root(), screenSize);
         if (const char* dir = std::getenv("ROZAZED_SHOTS")) {
             EXPECT_TRUE(renderer.captureScreen(engine.root(), engine.metrics(), std::string(dir) + "/" + name + ".png"));
         }
         return picture;
     }
 
-    engine::ScreenSpec spec{1080, 2340};
+    engine::ScreenSpec screenSize{1080, 2340};
     engine::Renderer renderer{ROZAZED_SOURCE_DIR "/assets", log};
 };
 
