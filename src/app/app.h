@@ -17,6 +17,7 @@
 
 namespace engine {
 class Engine;
+struct NativeServices;
 }
 
 namespace app {
@@ -98,6 +99,9 @@ public:
     AppVars vars;
     BuildSettings build;
     Hooks hooks;
+    // The platform's services (zip, HTTP, credentials, mail, browser, device, busy indicator) when
+    // the shell made them; they outlive the App. Null in tests and benchmarks that run without them.
+    engine::NativeServices* services = nullptr;
 
     // The date of the last year check of the current month (the year it stamps).
     std::optional<engine::LocalDateTime> yearCheckDate;

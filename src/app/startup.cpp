@@ -7,6 +7,7 @@
 #include "app/time_slots.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/native_services.h"
 #include "toolkit/saveload.h"
 #include "toolkit/text_utils.h"
 
@@ -246,16 +247,18 @@ void runStartup(App& app) {
 }
 
 std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& buildSettings,
-                                  engine::Device* device) {
+                                  engine::NativeServices* services) {
     std::vector<std::string> problems;
     BuildSettings build = BuildSettings::fromJson(buildSettings, problems);
     for (const std::string& problem : problems) engine.log().line(problem);
     for (const std::string& off : build.servicesOff()) engine.log().line(off);
     auto app = std::make_shared<App>(engine, std::move(build));
-    if (device) {
+    app->services = services;
+    if (engine::Device* device = services ? services->device.get() : nullptr) {
         app->hooks.hideStatusBar = [device] { device->hideStatusBar(); };
         app->hooks.hideHomeIndicator = [device] { device->hideHomeIndicator(); };
     }
+    if (services) app->QV.dialogs.busyIndicator = services->busy.get();
     connectModules(*app);
     runStartup(*app);
     return app;

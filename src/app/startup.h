@@ -9,17 +9,18 @@
 #include "app/app.h"
 
 namespace engine {
-class Device;
+struct NativeServices;
 }
 
 namespace app {
 
 // Builds the journal on a ready engine and runs its start-up. buildSettings is the build's
-// settings file (an object, or null for none). device, when given, receives the requests to hide
-// the status bar and the home indicator. The App lives as long as the returned handle; drop it
-// before the engine.
+// settings file (an object, or null for none). services, when given, are the shell's: their
+// device receives the requests to hide the status bar and the home indicator, and their busy
+// indicator is the one the spinner shows; they must outlive the App. The App lives as long as
+// the returned handle; drop it before the services and the engine.
 std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& buildSettings,
-                                  engine::Device* device = nullptr);
+                                  engine::NativeServices* services = nullptr);
 
 // The start-up steps, once per process, on an App that has just been made. Without an engine
 // (model tests, the fuzz target) the steps that need a screen or the loop are left out.

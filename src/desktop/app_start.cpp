@@ -4,8 +4,9 @@
 
 namespace desktop {
 
-std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings) {
-    return app::startJournal(engine, buildSettings);
+std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings,
+                                       engine::NativeServices& services) {
+    return app::startJournal(engine, buildSettings, &services);
 }
 
 }  // namespace desktop

@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/native_services.h"
 
 namespace desktop {
 
-// Starts the journal on engine with the build settings. The handle keeps the journal alive; the
-// shell drops it before the engine. Empty while no journal is built in: the engine runs bare.
-std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings);
+// Starts the journal on engine with the build settings and the shell's native services, which
+// must outlive it. The handle keeps the journal alive; the shell drops it before the services and
+// the engine. Empty while no journal is built in: the engine runs bare.
+std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings,
+                                       engine::NativeServices& services);
 
 }  // namespace desktop

@@ -9,6 +9,7 @@
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
 #include "desktop/window_shell.h"
+#include "engine/device.h"
 #include "engine/renderer.h"
 
 namespace desktop {
@@ -94,11 +95,13 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     config.log = &log;
     config.screen.widthPx = width;  // the window is the phone's screen; a resize scales the picture
     config.screen.heightPx = height;
-    config.device = desktopDeviceFacts(options.environment, config.screen);
+    config.device = engine::readDeviceFacts(*files, log, options.environment, config.screen);
     config.assetsFolder = assetsFolder();
     engine::Engine engine(config);
     engine::Renderer renderer(config.assetsFolder, log);
-    std::shared_ptr<void> app = startApplication(engine, buildSettings);
+    // Made once for the run and destroyed after the journal.
+    engine::NativeServices services = engine::makeNativeServices(engine, false);
+    std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
     const int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
     app.reset();
     return status;

@@ -8,6 +8,7 @@
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
 #include "desktop/script_runner.h"
+#include "engine/device.h"
 #include "engine/renderer.h"
 
 namespace desktop {
@@ -81,13 +82,16 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
     config.files = files.get();
     config.log = &log;
     config.screen = options.screen;
-    config.device = desktopDeviceFacts(options.environment, options.screen);
+    config.device = engine::readDeviceFacts(*files, log, options.environment, options.screen);
     config.assetsFolder = assetsFolder();
     engine::Engine engine(config);
     engine::Renderer renderer(config.assetsFolder, log);
+    // Made once for the run and destroyed after the journal; headless, mail and the browser are
+    // handed over in the log instead of to desktop programs.
+    engine::NativeServices services = engine::makeNativeServices(engine, true);
 
     StopSignals signals;
-    std::shared_ptr<void> app = startApplication(engine, buildSettings);
+    std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
     ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); }});
     const int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
     app.reset();  // the journal goes before the engine it stands on

@@ -1,5 +1,6 @@
 #pragma once
-// What the desktop tells the engine about itself: device facts and the app's folders.
+// What the desktop tells the engine about itself: the app's folders and pictures (the device
+// facts come from engine::readDeviceFacts).
 #include <memory>
 #include <string>
 
@@ -7,12 +8,6 @@
 #include "engine/engine.h"
 
 namespace desktop {
-
-// environment is "device" or "simulator"; the pixel size comes from screen.
-engine::DeviceFacts desktopDeviceFacts(const std::string& environment, const engine::ScreenSpec& screen);
-
-// A stable identifier of this machine for the app: a digest of the machine id, never the id itself.
-std::string derivedDeviceId();
 
 // The folder of the app's pictures: assets/ next to the program when installed so, else the
 // source tree's.

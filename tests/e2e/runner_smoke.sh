@@ -42,6 +42,14 @@ expect_status 0 smoke "$rozazed" "${common[@]}" --script "$out/smoke.script" --s
 [ "$(png_size "$out/shots/start.png")" = "1080x2340" ] || fail "start.png is $(png_size "$out/shots/start.png"), not 1080x2340"
 [ -f "$out/shots/start.txt" ] || fail "no dump start.txt"
 awk -F'\t' 'NF != 7 { bad = 1 } END { exit bad }' "$out/shots/start.txt" || fail "start.txt has lines without 7 fields"
+# The shell's native services are made and reach the journal: its start-up hides the status bar
+# through the device, and headless secrets go to the private file of the documents folder.
+grep -q 'device: hide the status bar' "$out/smoke.err" || fail "smoke: the start-up did not hide the status bar"
+grep -q 'credentials: using the private file .*/documents/.credentials/secrets.json' "$out/smoke.err" ||
+    fail "smoke: no private credential file in use"
+grep -q '^device: false:true:false$' "$out/smoke.err" || fail "smoke: the device run is not reported as a device"
+printf 'wait 10\n' | expect_status 0 simulator "$rozazed" "${common[@]}" --environment simulator --script -
+grep -q '^device: false:true:true$' "$out/simulator.err" || fail "simulator: --environment simulator did not reach the device facts"
 
 # Another screen size, the script from standard input.
 printf 'shot small\n' | expect_status 0 small "$rozazed" "${common[@]}" --screen 720x1280 --script - --shots "$out/shots"
