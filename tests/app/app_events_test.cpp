@@ -139,7 +139,9 @@ TEST_F(AppEventsTest, OnlyADropboxAnswerReachesTheDropboxClientFiftyMilliseconds
         EXPECT_TRUE(received.empty()) << c.url;
         advance(1);
         ASSERT_EQ(received.size(), c.handed ? 1u : 0u) << c.url;
-        if (c.handed) EXPECT_EQ(received[0], (Json{{"type", "applicationOpen"}, {"url", c.url}}));
+        if (c.handed) {
+            EXPECT_EQ(received[0], (Json{{"type", "applicationOpen"}, {"url", c.url}}));
+        }
     }
 }
 

@@ -121,8 +121,12 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
         app::checkDateCurrent(a);
         const Json& r = a.BB.didata["Mar"]["R"];
         EXPECT_EQ(r["Itch"], c.itchR) << c.moment << " " << c.month.substr(0, 30);
-        if (!c.itchO.is_null()) EXPECT_EQ(a.BB.didata["Mar"]["O"]["Itch"], c.itchO) << c.moment;
-        if (c.year > 0) EXPECT_EQ(r["datyear"], c.year) << c.moment;
+        if (!c.itchO.is_null()) {
+            EXPECT_EQ(a.BB.didata["Mar"]["O"]["Itch"], c.itchO) << c.moment;
+        }
+        if (c.year > 0) {
+            EXPECT_EQ(r["datyear"], c.year) << c.moment;
+        }
         if (c.month == lastYear) {
             EXPECT_FALSE(r.contains("Gone"));                   // no indicator of that name any more
             EXPECT_EQ(r["notes"], Json::parse(R"(["a","b"])"));  // notes are never touched

@@ -143,7 +143,9 @@ TEST_F(StartupTest, LastMonthIsRescuedFromTheTemporaryFolderOnceInTheFirstThreeD
         const std::string label = std::string(c.moment) + " " + (c.settings ? c.settings : "-");
         EXPECT_EQ(a.lobal.value("patchedJune", false), c.patched) << label;
         EXPECT_EQ(a.QV.consoleLog.find("saving data: ") != std::string::npos, c.copied) << label;
-        if (c.copied) EXPECT_EQ(documentJson("wendleDat_Feb.json"), Json::parse(c.temporaryFeb)) << label;
+        if (c.copied) {
+            EXPECT_EQ(documentJson("wendleDat_Feb.json"), Json::parse(c.temporaryFeb)) << label;
+        }
         if (c.copied && c.documentsFeb) {
             // The file the rescue replaced is kept aside, unchanged.
             const std::string aside = "wendleDat_Feb.json.replaced-20270303T100000";
@@ -206,7 +208,9 @@ TEST_F(StartupTest, DamagedFilesNeverStopStartUpAndAreKeptAside) {
         engine->appEvent({engine::AppEventType::Suspend, ""});
         const std::string aside = std::string(c.file) + ".damaged-20270315T100000";
         EXPECT_EQ(hasDocument(aside), c.keptAside) << label;
-        if (c.keptAside && hasDocument(aside)) EXPECT_EQ(document(aside), c.content) << label;
+        if (c.keptAside && hasDocument(aside)) {
+            EXPECT_EQ(document(aside), c.content) << label;
+        }
     }
 }
 
