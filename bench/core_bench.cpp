@@ -102,6 +102,18 @@ struct History {
     }
 };
 
+// The real home screen is current and built: its view holds the menu button and the rows.
+bool showsTheHomeScreen(engine::Engine& engine) {
+    const engine::Group* view = engine.scenes().currentView();
+    if (engine.scenes().currentName() != "indicators" || !view || !view->isVisible) return false;
+    bool menu = false, rows = false;
+    for (const auto& child : view->children()) {
+        menu = menu || child->name == "menu";
+        if (child->name == "rows") rows = !static_cast<const engine::Group&>(*child).children().empty();
+    }
+    return menu && rows;
+}
+
 // The whole start-up on a fresh engine, the real home scene's first show included.
 void BM_StartUpToTheHomeScene(benchmark::State& state) {
     History history;
@@ -110,7 +122,7 @@ void BM_StartUpToTheHomeScene(benchmark::State& state) {
         auto engine = std::make_unique<engine::Engine>(history.config());
         state.ResumeTiming();
         std::shared_ptr<app::App> journal = app::startJournal(*engine, nlohmann::json::object());
-        if (engine->scenes().currentName() != "indicators") state.SkipWithError("the home scene was not shown");
+        if (!showsTheHomeScreen(*engine)) state.SkipWithError("the home scene was not shown");
         state.PauseTiming();
         journal.reset();  // the end of the App and the engine is not part of the start-up
         engine.reset();
