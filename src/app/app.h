@@ -107,6 +107,8 @@ public:
     std::optional<engine::LocalDateTime> yearCheckDate;
     // False while the last suspend or exit could not write everything it saves.
     bool savedOnSuspend = true;
+    // The months that save was for, written again before anything reloads them.
+    std::vector<std::string> unsavedMonths;
 
     // Runs fn after delayMs on the engine's loop; nothing happens without an engine. A timer still
     // pending when the App goes is cancelled.

@@ -1,5 +1,8 @@
 #include "app/save_on_exit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/month_data.h"
 #include "app/startup.h"
 #include "app/time_slots.h"
@@ -36,21 +39,52 @@ Json appEventRecord(const engine::AppEvent& event) {
     return record;
 }
 
-bool saveEverything(App& app, const std::string& logLine) {
-    app.BB.DIV.clear();
-    app.QV.console(logLine);
+namespace {
+
+// Writes the settings, the indicator list and each month (one not in memory adds nothing).
+bool writeJournal(App& app, const std::vector<std::string>& months) {
     bool ok = qv::saveDefaults(app.QV);
+    for (const std::string& month : months) ok = saveWholeMonth(app, app.dailyIndicators, month) && ok;
+    return ok;
+}
+
+}  // namespace
+
+bool saveEverything(App& app) {
     const std::string current = app.currentMonth();
-    ok = saveWholeMonth(app, app.dailyIndicators, current) && ok;
-    ok = saveWholeMonth(app, app.dailyIndicators, getPrevMonth(current)) && ok;
+    std::vector<std::string> months{current, getPrevMonth(current)};
+    const bool ok = writeJournal(app, months);
     app.savedOnSuspend = ok;
+    app.unsavedMonths = ok ? std::vector<std::string>{} : std::move(months);
     if (!ok) app.QV.log.line("not everything could be saved; the data stay in memory");
     return ok;
 }
 
 void resumeJournal(App& app) {
     app.BB.MONTH = app.currentMonth();
-    loadAllMonths(app);
+    // Reloading over a failed save would throw away what only memory holds: write it first, and
+    // keep memory as it is while the files still cannot take it.
+    if (!app.savedOnSuspend) {
+        std::vector<std::string> months = app.unsavedMonths;
+        for (const std::string& month : {app.BB.MONTH, getPrevMonth(app.BB.MONTH)})
+            if (std::find(months.begin(), months.end(), month) == months.end()) months.push_back(month);
+        if (writeJournal(app, months)) {
+            app.savedOnSuspend = true;
+            app.unsavedMonths.clear();
+            app.QV.log.line("resume: what the suspend could not save is saved now");
+        } else {
+            app.QV.log.line("resume: the data still cannot be saved; the months are not reloaded, memory is kept");
+        }
+    }
+    if (app.savedOnSuspend) {
+        loadAllMonths(app);
+    } else if (!qv::member(app.BB.didata, app.BB.MONTH)) {
+        // The month turned while the phone was put away: the new month comes from its file (or
+        // starts empty) and every month memory holds stays as memory has it.
+        Json kept = std::move(app.BB.didata);
+        loadAllMonths(app);
+        for (auto it = kept.begin(); it != kept.end(); ++it) app.BB.didata[it.key()] = std::move(it.value());
+    }
     app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
     if (!app.BB.correlationReady) {
         const int longest = findOldestNonZero(app, app.dailyIndicators);
@@ -70,8 +104,16 @@ void onSystemEvent(App& app, const engine::AppEvent& event) {
     const Json record = appEventRecord(event);
     app.QV.console("SYSTEM EVENT: " + qv::encodeCompact(record));
     switch (event.type) {
-        case engine::AppEventType::Suspend: saveEverything(app, "suspending and canceling popup"); break;
-        case engine::AppEventType::Exit: saveEverything(app, "exiting"); break;
+        case engine::AppEventType::Suspend:
+            app.QV.console("suspending and canceling popup");
+            app.BB.DIV.clear();  // chosen again from the clock on return
+            saveEverything(app);
+            break;
+        case engine::AppEventType::Exit:
+            app.BB.DIV.clear();
+            app.QV.console("exiting");
+            saveEverything(app);
+            break;
         case engine::AppEventType::Resume: resumeJournal(app); break;
         case engine::AppEventType::OpenUrl: openWithUrl(app, record); break;
     }

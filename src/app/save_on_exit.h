@@ -20,11 +20,12 @@ Json appEventRecord(const engine::AppEvent& event);
 
 // The handler of one application event.
 void onSystemEvent(App& app, const engine::AppEvent& event);
-// Suspend and exit: DIV cleared, settings, indicator list, current and previous month written.
-// True when everything was written (savedOnSuspend keeps the answer).
-bool saveEverything(App& app, const std::string& logLine);
-// Resume: MONTH to the current month, months reloaded, DIV from the clock, readiness measured when
-// not yet ready, the delayed usage record and developer message, then the home scene.
+// The writes of suspend and exit: settings, indicator list, current and previous month.
+// True when everything was written (savedOnSuspend keeps the answer, unsavedMonths the months).
+bool saveEverything(App& app);
+// Resume: MONTH to the current month; after a failed save, the save again first, and the months
+// reloaded only when it now succeeds (else memory is kept); DIV from the clock, readiness measured
+// when not yet ready, the delayed usage record and developer message, then the home scene.
 void resumeJournal(App& app);
 
 // The notification handler, given {"name", "url", "custom"} (each optional).

@@ -63,6 +63,50 @@ TEST_F(AppEventsTest, ASuspendThatCannotWriteKeepsTheOldFilesWhole) {
     EXPECT_EQ(a.BB.didata["Mar"]["R"]["Itch"][0], 9);  // still in memory for the next save
 }
 
+// After a suspend that could not write, the resume must not reload the months over what only
+// memory holds: it saves again first, and keeps memory while the files still refuse.
+TEST_F(AppEventsTest, AResumeAfterAFailedSuspendSavesAgainOrKeepsMemory) {
+    const struct {
+        const char* label;
+        bool stillFailing;
+        const char* resumeAt;
+    } cases[] = {{"the save now works", false, "2027-03-31 11:00"},
+                 {"the save still fails", true, "2027-03-31 11:00"},
+                 {"still fails, the month turned", true, "2027-04-01 09:00"}};
+    for (const auto& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove(e.path());
+        putDocument("Defaults.json", R"({"UID":"FF1"})");
+        putDocument("wendleDat_Mar.json", R"({"R":{"Itch":[1]}})");
+        app::App& a = start("2027-03-31 10:00");
+        a.BB.didata["Mar"]["R"]["Itch"][0] = 9;
+        a.lobal["headerText"] = "Mine";
+        files.failBeforeRenameForTest(true);
+        send(engine::AppEventType::Suspend);
+        ASSERT_FALSE(a.savedOnSuspend) << c.label;
+        files.failBeforeRenameForTest(c.stillFailing);
+        setClock(c.resumeAt);
+        const int shown = homeShown;
+        send(engine::AppEventType::Resume);
+        files.failBeforeRenameForTest(false);
+        EXPECT_EQ(a.BB.didata["Mar"]["R"]["Itch"][0], 9) << c.label;
+        EXPECT_EQ(a.savedOnSuspend, !c.stillFailing) << c.label;
+        EXPECT_EQ(a.BB.MONTH, a.currentMonth()) << c.label;
+        EXPECT_TRUE(a.BB.didata[a.BB.MONTH].contains("R")) << c.label;
+        EXPECT_EQ(homeShown, shown + 1) << c.label;
+        if (c.stillFailing) {
+            EXPECT_EQ(document("wendleDat_Mar.json"), R"({"R":{"Itch":[1]}})") << c.label;
+            EXPECT_TRUE(log.contains("memory is kept")) << c.label;
+        } else {
+            EXPECT_EQ(documentJson("wendleDat_Mar.json")["R"]["Itch"][0], 9) << c.label;
+            EXPECT_EQ(documentJson("Defaults.json")["headerText"], "Mine") << c.label;
+        }
+        // The next suspend writes what memory kept.
+        send(engine::AppEventType::Suspend);
+        EXPECT_TRUE(a.savedOnSuspend) << c.label;
+        EXPECT_EQ(documentJson("wendleDat_Mar.json")["R"]["Itch"][0], 9) << c.label;
+    }
+}
+
 TEST_F(AppEventsTest, ResumeReloadsTheMonthsAndKeepsTheDayShown) {
     putDocument("Defaults.json", R"({"UID":"FF1"})");
     putDocument("wendleDat_Mar.json", R"({"R":{"timeDivName":"Night"},"O":{"startDiv":"08:00","timeDivName":"Day"}})");
