@@ -13,6 +13,7 @@
 #include "app/build_settings.h"
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/scenes.h"
 #include "toolkit/toolkit.h"
 
 namespace engine {
@@ -115,6 +116,8 @@ public:
     void after(int64_t delayMs, std::function<void()> fn);
     // Listeners the App registered on the engine; removed when the App goes.
     std::vector<uint64_t> engineListeners;
+    // Registers a scene of the journal on the engine; it goes with the App, view and all.
+    void addScene(const std::string& name, engine::SceneHandlers handlers);
 
     // Local date and time now, from the wall clock.
     engine::LocalDateTime now() const { return QV.wall.now(); }
@@ -126,6 +129,7 @@ private:
     App(const qv::Platform& platform, BuildSettings build, engine::Engine* engine);
     engine::Engine* engine_;
     std::vector<uint64_t> timers_;
+    std::vector<std::string> scenes_;
 };
 
 }  // namespace app

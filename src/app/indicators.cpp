@@ -285,7 +285,7 @@ void showDid(const HomePtr& h, engine::Group& view) {
 void registerScenes(App& app) {
     makeSwipeBand(app);
     auto home = std::make_shared<HomeScreen>(app);
-    app.engine().scenes().add("indicators", {
+    app.addScene("indicators", {
         .create = [home](engine::Group& view) { create(home, view); },
         .show = [home](engine::Group& view, engine::ScenePhase phase) {
             if (phase == engine::ScenePhase::Will) showWill(home);

@@ -1,5 +1,7 @@
 #include "engine/scenes.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -58,6 +60,18 @@ void SceneManager::removeScene(const std::string& name) {
     if (const auto destroy = entry.handlers.destroy) run([&] { destroy(*view); });
     view->removeSelf();
     entry.view.reset();
+}
+
+void SceneManager::forget(const std::string& name) {
+    const auto it = scenes_.find(name);
+    if (it == scenes_.end()) return;
+    const Entry entry = std::move(it->second);
+    scenes_.erase(it);
+    std::erase(queued_, name);
+    if (current_ == name) current_.clear();
+    if (!entry.view) return;
+    if (const auto destroy = entry.handlers.destroy) run([&] { destroy(*entry.view); });
+    entry.view->removeSelf();
 }
 
 void SceneManager::change(const std::string& name) {

@@ -34,6 +34,10 @@ public:
     void gotoScene(const std::string& name);
     // Calls destroy and removes the view; the next go-to creates it again. Not the current scene.
     void removeScene(const std::string& name);
+    // Drops the scene altogether, the current one too (then no scene is current): its view and
+    // handlers go, and a later go-to to the name is an unknown name. For the owner of handlers
+    // that are about to become invalid; not from one of the scene's own handlers.
+    void forget(const std::string& name);
 
     const std::string& currentName() const { return current_; }
     // The current scene's view, or nullptr before the first go-to.

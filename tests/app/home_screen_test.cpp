@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/text_utils.h"
 #include "support/home_fixture.h"
 
@@ -330,6 +331,35 @@ TEST_F(HomeScreenTest, TheLockPromptComesOnAColdStartAndTheWalkthroughOnTheFirst
     EXPECT_EQ(prompts.size(), 1u) << "returning to the screen asks for no PIN";
     EXPECT_EQ(walkthroughs.size(), 1u);
     EXPECT_EQ(app->lobal["experience"], 4);  // two shows, two each below 500
+}
+
+// Tests and benchmarks keep the engine after the journal: what the journal put on it (the home
+// scene, its view and menu cover, the swipe band, panels) must go with it, or a later go-to or
+// touch reaches the freed App.
+TEST_F(HomeScreenTest, AnEngineThatOutlivesItsJournalHoldsNothingOfIt) {
+    start("2027-03-10 12:00", manyIndicators(14));
+    ASSERT_TRUE(shown("swipeBand"));
+    const engine::Point band = centre("APPswipeMask");
+    const engine::Point menuButton = centre("menu");
+    tap("menu");
+    wait(400);
+    ASSERT_TRUE(shown("menu:graph"));
+    const engine::Point graph = centre("menu:graph");
+    ASSERT_NE(qv::alert(app->QV, "Head", "A panel on the screen"), nullptr);
+    app.reset();
+
+    engine->scenes().gotoScene("indicators");
+    EXPECT_TRUE(log.contains("no scene named \"indicators\""));
+    EXPECT_EQ(engine->scenes().currentView(), nullptr);
+    EXPECT_TRUE(engine->sceneLayer().children().empty());
+    EXPECT_TRUE(engine->stage().children().empty());
+    drag(band.x + 150, band.y, band.x - 50, band.y);
+    tap(menuButton.x, menuButton.y);
+    tap(graph.x, graph.y);
+    engine->key({"back", true});
+    engine->key({"back", false});
+    wait(2000);
+    EXPECT_FALSE(engine->exitRequested());
 }
 
 TEST_F(HomeScreenTest, TheMenuCallsItsSeamsAndShowsCredits) {
