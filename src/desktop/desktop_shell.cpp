@@ -79,24 +79,15 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     SDL_StopTextInput();  // SDL starts it by default; it belongs to text fields only
     SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
 
-    std::string error;
-    const auto files = openFolders(options, error);
-    if (!files) {
-        std::cerr << "rozazed: " << error << "\n";
-        return kExitBadInput;
-    }
+    const auto files = openFolders(options);
+    if (!files) return kExitBadInput;
     engine::SteadyClock ticks;
     engine::SystemWallClock wall;
     engine::Log log;
-    engine::EngineConfig config;
-    config.ticks = &ticks;
-    config.wall = &wall;
-    config.files = files.get();
-    config.log = &log;
-    config.screen.widthPx = width;  // the window is the phone's screen; a resize scales the picture
-    config.screen.heightPx = height;
-    config.device = engine::readDeviceFacts(*files, log, options.environment, config.screen);
-    config.assetsFolder = assetsFolder();
+    engine::ScreenSpec screen;
+    screen.widthPx = width;  // the window is the phone's screen; a resize scales the picture
+    screen.heightPx = height;
+    const engine::EngineConfig config = shellConfig(options, ticks, wall, *files, log, screen);
     engine::Engine engine(config);
     engine::Renderer renderer(config.assetsFolder, log);
     // Made once for the run and destroyed after the journal.

@@ -66,24 +66,13 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
             return kExitBadInput;
         }
     }
-    std::string error;
-    const auto files = openFolders(options, error);
-    if (!files) {
-        std::cerr << "rozazed: " << error << "\n";
-        return kExitBadInput;
-    }
+    const auto files = openFolders(options);
+    if (!files) return kExitBadInput;
 
     engine::VirtualClock clock;
     engine::SetWallClock wall(clock, options.clock.value_or(engine::SystemWallClock().now()));
     engine::Log log;
-    engine::EngineConfig config;
-    config.ticks = &clock;
-    config.wall = &wall;
-    config.files = files.get();
-    config.log = &log;
-    config.screen = options.screen;
-    config.device = engine::readDeviceFacts(*files, log, options.environment, options.screen);
-    config.assetsFolder = assetsFolder();
+    const engine::EngineConfig config = shellConfig(options, clock, wall, *files, log, options.screen);
     engine::Engine engine(config);
     engine::Renderer renderer(config.assetsFolder, log);
     // Made once for the run and destroyed after the journal; headless, mail and the browser are

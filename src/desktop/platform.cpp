@@ -1,5 +1,9 @@
 #include "desktop/platform.h"
 
+#include <iostream>
+
+#include "engine/device.h"
+
 namespace desktop {
 
 std::string assetsFolder() {
@@ -12,17 +16,30 @@ std::string assetsFolder() {
     return std::string(ROZAZED_SOURCE_DIR) + "/assets";
 }
 
-std::unique_ptr<engine::Files> openFolders(const Options& options, std::string& error) {
+std::unique_ptr<engine::Files> openFolders(const Options& options) {
     auto files = std::make_unique<engine::Files>(options.documents.value_or(engine::Files::defaultDocuments()),
                                                  options.temporary.value_or(engine::Files::defaultTemporary()));
     for (const engine::Folder folder : {engine::Folder::Documents, engine::Folder::Temporary}) {
         std::error_code code;
         if (!std::filesystem::is_directory(files->folder(folder), code)) {
-            error = "cannot make the folder " + files->folder(folder).string();
+            std::cerr << "rozazed: cannot make the folder " << files->folder(folder).string() << "\n";
             return nullptr;
         }
     }
     return files;
+}
+
+engine::EngineConfig shellConfig(const Options& options, const engine::Clock& ticks, const engine::WallClock& wall,
+                                 engine::Files& files, engine::Log& log, const engine::ScreenSpec& screen) {
+    engine::EngineConfig config;
+    config.ticks = &ticks;
+    config.wall = &wall;
+    config.files = &files;
+    config.log = &log;
+    config.screen = screen;
+    config.device = engine::readDeviceFacts(files, log, options.environment, screen);
+    config.assetsFolder = assetsFolder();
+    return config;
 }
 
 }  // namespace desktop

@@ -14,7 +14,12 @@ namespace desktop {
 std::string assetsFolder();
 
 // The documents and temporary folders from the options, or the XDG defaults, created when missing.
-// Nothing (and error filled in) when either cannot be made.
-std::unique_ptr<engine::Files> openFolders(const Options& options, std::string& error);
+// Nothing when either cannot be made, after saying which on standard error.
+std::unique_ptr<engine::Files> openFolders(const Options& options);
+
+// What both shells hand the engine: their clocks, folders and log, the screen, the device facts
+// read for that screen, and the pictures folder.
+engine::EngineConfig shellConfig(const Options& options, const engine::Clock& ticks, const engine::WallClock& wall,
+                                 engine::Files& files, engine::Log& log, const engine::ScreenSpec& screen);
 
 }  // namespace desktop
