@@ -2,7 +2,6 @@
 // month abbreviation), each of six divisions of 40 indicators with every day filled and a note
 // on every day. Start-up up to going to the home scene, loading all months, saving one month.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,29 +10,18 @@
 #include "app/month_data.h"
 #include "app/startup.h"
 #include "engine/engine.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using app::Json;
 
 constexpr int kIndicators = 40;
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
 const char* const kStarts[] = {"00:00", "06:00", "09:00", "12:00", "17:00", "21:00"};
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "rozazed-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 Json indicators() {
     Json list = Json::array();
@@ -72,11 +60,11 @@ Json month(int days, int year) {
 // A documents folder of a journal in use, on 15 March 2027: this month up to today, the eleven
 // months before it full.
 struct History {
-    TempFolder folder;
+    testsupport::TempFolders folders;
     engine::VirtualClock ticks;
     engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-15 10:00")};
     engine::Log log;
-    engine::Files files{folder.path / "documents", folder.path / "temporary"};
+    engine::Files files{folders.documents(), folders.temporary()};
     size_t bytes = 0;
 
     History() {
@@ -92,14 +80,7 @@ struct History {
             put(std::string("wendleDat_") + kMonths[m] + ".json", qv::encodeIndented(month(days, m <= 2 ? 2027 : 2026)));
         }
     }
-    engine::EngineConfig config() {
-        engine::EngineConfig c;
-        c.ticks = &ticks;
-        c.wall = &wall;
-        c.files = &files;
-        c.log = &log;
-        return c;
-    }
+    engine::EngineConfig config() { return testsupport::engineConfig(ticks, wall, files, log); }
 };
 
 // The real home screen is current and built: its view holds the menu button and the rows.

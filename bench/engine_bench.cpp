@@ -1,42 +1,24 @@
 // Engine loop and file costs: timers on a virtual clock, and the atomic replace of a data file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "rozazed-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 // 10,000 one-shot timers spread over one second, scheduled and then run by advancing the clock.
 void BM_TenThousandTimers(benchmark::State& state) {
-    TempFolder folder;
+    testsupport::TempFolders folders;
     engine::VirtualClock clock;
     engine::SetWallClock wall(clock, *engine::LocalDateTime::parse("2024-03-01 09:00"));
     engine::Log log;
     log.setEcho(false);
-    engine::Files files(folder.path / "documents", folder.path / "temporary");
-    engine::EngineConfig config;
-    config.ticks = &clock;
-    config.wall = &wall;
-    config.files = &files;
-    config.log = &log;
-    engine::Engine engine(config);
+    engine::Files files(folders.documents(), folders.temporary());
+    engine::Engine engine(testsupport::engineConfig(clock, wall, files, log));
 
     int64_t ran = 0;
     for (auto _ : state) {
@@ -50,8 +32,8 @@ BENCHMARK(BM_TenThousandTimers)->Unit(benchmark::kMillisecond);
 
 // Replacing a 50 KB month file: temporary file, fsync, rename, fsync of the folder.
 void BM_AtomicReplace50KB(benchmark::State& state) {
-    TempFolder folder;
-    engine::Files files(folder.path / "documents", folder.path / "temporary");
+    testsupport::TempFolders folders;
+    engine::Files files(folders.documents(), folders.temporary());
     const std::string bytes(50 * 1024, 'x');
     for (auto _ : state) {
         if (!files.write(engine::Folder::Documents, "wendleDat_Mar.json", bytes)) state.SkipWithError("write failed");

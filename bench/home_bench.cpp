@@ -3,7 +3,6 @@
 // frame it leaves, one slider step (the knob moved, the value stored and the month file
 // rewritten atomically), the same step with its frame, and reloadData of a full page alone.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,11 +12,12 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using app::Json;
 
 constexpr int kIndicators = 40;
@@ -56,7 +56,7 @@ Json month() {
 
 // A journal started on the last evening of March over the files above, the home screen shown.
 struct Home {
-    fs::path folder;
+    testsupport::TempFolders folders;
     engine::VirtualClock ticks;
     engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
     engine::Log log;
@@ -65,27 +65,18 @@ struct Home {
     std::shared_ptr<app::App> journal;
 
     Home() {
-        std::string pattern = (fs::temp_directory_path() / "rozazed-home-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        files = std::make_unique<engine::Files>(folder / "documents", folder / "temp");
+        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
         log.setEcho(false);
         files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators()));
         files->write(engine::Folder::Documents, "wendleDat_Mar.json", qv::encodeCompact(month()));
         files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
-        engine::EngineConfig c;
-        c.ticks = &ticks;
-        c.wall = &wall;
-        c.files = files.get();
-        c.log = &log;
-        engine = std::make_unique<engine::Engine>(c);
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
         journal = app::startJournal(*engine, nlohmann::json::object());
         engine->advance(ticks, 1000);
     }
     ~Home() {
         journal.reset();
         engine.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
     engine::DisplayObject* find(const std::string& name) {
         engine::DisplayObject* found = nullptr;

@@ -1,7 +1,6 @@
 // Cost of one keystroke in a text box or field holding a long text: the edit, the caret's place
 // and (with "drawn") the frame that shows it. A day's note may be long; typing must stay quick.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,34 +8,22 @@
 #include "engine/engine.h"
 #include "engine/renderer.h"
 #include "engine/text_field.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Bench {
-    fs::path folder;
+    testsupport::TempFolders folders;
     engine::VirtualClock clock;
     engine::SetWallClock wall{clock, *engine::LocalDateTime::parse("2024-03-01 09:00")};
     engine::Log log;
     std::unique_ptr<engine::Files> files;
     std::unique_ptr<engine::Engine> engine;
     Bench() {
-        std::string pattern = (fs::temp_directory_path() / "rozazed-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
         log.setEcho(false);
-        files = std::make_unique<engine::Files>(folder / "documents", folder / "temporary");
-        engine::EngineConfig config;
-        config.ticks = &clock;
-        config.wall = &wall;
-        config.files = files.get();
-        config.log = &log;
-        engine = std::make_unique<engine::Engine>(config);
-    }
-    ~Bench() {
-        engine.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
+        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(clock, wall, *files, log));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "desktop/screen_query.h"
 #include "engine/device.h"
+#include "support/engine_config.h"
 #include "support/temp_folders.h"
 #include "toolkit/display_ops.h"
 
@@ -17,11 +18,7 @@ class AppStartTest : public ::testing::Test {
 protected:
     engine::EngineConfig makeConfig() {
         log.setEcho(false);
-        engine::EngineConfig c;
-        c.ticks = &clock;
-        c.wall = &wall;
-        c.files = &files;
-        c.log = &log;
+        engine::EngineConfig c = testsupport::engineConfig(clock, wall, files, log);
         c.device = engine::readDeviceFacts(files, log, "simulator", c.screen);
         return c;
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "desktop/screen_query.h"
+#include "support/script_fixture.h"
 
 namespace desktop {
 namespace {
@@ -17,54 +18,17 @@ namespace fs = std::filesystem;
 using engine::AppEventType;
 using engine::TouchPhase;
 
-// Records what reaches the field that has the keyboard.
-struct RecordingField : engine::KeyboardTarget {
-    std::vector<std::string> calls;
-    void typeText(const std::string& utf8) override { calls.push_back("type:" + utf8); }
-    void clearAll() override { calls.push_back("clear"); }
-    void submit() override { calls.push_back("submit"); }
-    void editKey(const std::string& key) override { calls.push_back("key:" + key); }
-};
+using testsupport::RecordingField;
 
-// A bare engine on a virtual clock (no journal) with a small screen of known objects.
-class RunnerTest : public ::testing::Test {
+// The runner's engine with a small screen of known objects, and the app events it raised.
+class RunnerTest : public testsupport::ScriptFixture {
 protected:
-    RunnerTest()
-        : folder_(fs::temp_directory_path() / ("rozazed-runner-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          files_(folder_ / "documents", folder_ / "temp"),
-          wall_(clock_, engine::LocalDateTime{2024, 3, 1, 8, 30, 0}),
-          engine_(config()),
-          renderer_(engine_.config().assetsFolder, log_) {
-        log_.setEcho(false);
+    RunnerTest() : ScriptFixture("rozazed-runner-") {
         engine_.addAppListener([this](const engine::AppEvent& e) {
             appEvents_.push_back(e.type);
             urls_.push_back(e.url);
         });
     }
-    ~RunnerTest() override {
-        std::error_code code;
-        fs::remove_all(folder_, code);
-    }
-
-    engine::EngineConfig config() {
-        engine::EngineConfig c;
-        c.ticks = &clock_;
-        c.wall = &wall_;
-        c.files = &files_;
-        c.log = &log_;
-        return c;
-    }
-
-    int run(const std::string& script, bool withShots = true) {
-        const ParsedScript parsed = parseScript(script);
-        EXPECT_FALSE(parsed.error) << parsed.error->message;
-        errors_.str("");
-        ScriptRunner runner({engine_, clock_, wall_, renderer_, withShots ? std::optional(shots()) : std::nullopt, errors_});
-        return runner.run(parsed.commands);
-    }
-
-    fs::path shots() const { return folder_ / "shots"; }
 
     std::shared_ptr<engine::Rect> button(const std::string& name, double x, double y, int& taps) {
         auto rect = engine_.sceneLayer().newRect(x, y, 200, 100);
@@ -74,14 +38,6 @@ protected:
         return rect;
     }
 
-    fs::path folder_;
-    engine::VirtualClock clock_;
-    engine::Files files_;
-    engine::SetWallClock wall_;
-    engine::Log log_;
-    engine::Engine engine_;
-    engine::Renderer renderer_;
-    std::ostringstream errors_;
     std::vector<AppEventType> appEvents_;
     std::vector<std::string> urls_;
 };

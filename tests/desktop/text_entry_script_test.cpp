@@ -2,56 +2,21 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <sstream>
 
 #include "desktop/script_runner.h"
 #include "engine/scroll_view.h"
 #include "engine/text_field.h"
+#include "support/script_fixture.h"
 
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedWidgets : public ::testing::Test {
+class ScriptedWidgets : public testsupport::ScriptFixture {
 protected:
-    ScriptedWidgets()
-        : folder_(fs::temp_directory_path() / ("rozazed-widgets-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          files_(folder_ / "documents", folder_ / "temp"),
-          wall_(clock_, engine::LocalDateTime{2024, 3, 1, 8, 30, 0}),
-          engine_([this] {
-              log_.setEcho(false);
-              engine::EngineConfig c;
-              c.ticks = &clock_;
-              c.wall = &wall_;
-              c.files = &files_;
-              c.log = &log_;
-              return c;
-          }()),
-          renderer_(engine_.config().assetsFolder, log_) {}
-    ~ScriptedWidgets() override {
-        std::error_code code;
-        fs::remove_all(folder_, code);
-    }
-    int run(const std::string& script) {
-        const ParsedScript parsed = parseScript(script);
-        EXPECT_FALSE(parsed.error);
-        errors_.str("");
-        ScriptRunner runner({engine_, clock_, wall_, renderer_, folder_ / "shots", errors_});
-        return runner.run(parsed.commands);
-    }
-
-    fs::path folder_;
-    engine::VirtualClock clock_;
-    engine::Files files_;
-    engine::SetWallClock wall_;
-    engine::Log log_;
-    engine::Engine engine_;
-    engine::Renderer renderer_;
-    std::ostringstream errors_;
+    ScriptedWidgets() : ScriptFixture("rozazed-widgets-") {}
 };
 
 TEST_F(ScriptedWidgets, TypedNameIsCutTo25CharactersAndSubmitted) {

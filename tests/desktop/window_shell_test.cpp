@@ -9,19 +9,15 @@
 #include <cstring>
 #include <thread>
 
+#include "support/script_fixture.h"
+
 namespace desktop {
 namespace {
 
 namespace fs = std::filesystem;
 using engine::AppEventType;
 
-struct RecordingField : engine::KeyboardTarget {
-    std::vector<std::string> calls;
-    void typeText(const std::string& utf8) override { calls.push_back("type:" + utf8); }
-    void clearAll() override { calls.push_back("clear"); }
-    void submit() override { calls.push_back("submit"); }
-    void editKey(const std::string& key) override { calls.push_back("key:" + key); }
-};
+using testsupport::RecordingField;
 
 class WindowShellTest : public ::testing::Test {
 protected:
@@ -35,11 +31,7 @@ protected:
         folder_ = fs::temp_directory_path() / ("rozazed-window-" + std::to_string(::getpid()));
         files_ = std::make_unique<engine::Files>(folder_ / "documents", folder_ / "temp");
         log_.setEcho(false);
-        engine::EngineConfig config;
-        config.ticks = &ticks_;
-        config.wall = &wall_;
-        config.files = files_.get();
-        config.log = &log_;
+        engine::EngineConfig config = testsupport::engineConfig(ticks_, wall_, *files_, log_);
         config.screen = {450, 975};
         engine_ = std::make_unique<engine::Engine>(config);
         renderer_ = std::make_unique<engine::Renderer>(engine_->config().assetsFolder, log_);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "support/engine_config.h"
 #include "toolkit/toolkit.h"
 
 namespace qv::testing {
@@ -60,22 +61,12 @@ inline std::filesystem::path freshFolder() {
     return path;
 }
 
-inline engine::EngineConfig configFor(const engine::Clock& clock, const engine::WallClock& wall, engine::Files& files,
-                               engine::Log& log) {
-    engine::EngineConfig config;
-    config.ticks = &clock;
-    config.wall = &wall;
-    config.files = &files;
-    config.log = &log;
-    return config;
-}
-
 }  // namespace fixture_detail
 
 inline WidgetTest::WidgetTest()
     : folder(fixture_detail::freshFolder()),
       files(folder / "documents", folder / "temp"),
-      engine(fixture_detail::configFor(clock, wall, files, log)) {
+      engine(testsupport::engineConfig(clock, wall, files, log)) {
     for (const char* name : {"indicators", "other"})
         engine.scenes().add(name, {.create = {}, .show = [this](engine::Group&, engine::ScenePhase phase) {
                                         if (phase == engine::ScenePhase::Did) ++sceneShows;
