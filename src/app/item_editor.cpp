@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/app.h"
@@ -92,6 +93,24 @@ void addInputExit(App& app, const qv::TextInput& input, const std::function<void
     });
 }
 
+// Shows a text input named `name` over the editor, with its exit icon. answer gets the typed text
+// and a close() that takes the input and its touch cover away; each answer calls it where it must.
+void openEditorInput(App& app, qv::TextInputParams params, const std::string& name,
+                     std::function<void(const std::string& text, const std::function<void()>& close)> answer) {
+    auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();
+    std::function<void()> close = [&app, inputLink] {
+        if (auto input = inputLink->lock()) qv::remove(input.get());
+        qv::remove(app.QV.overlays.touchCover);
+        app.QV.overlays.cleanup.reset();
+    };
+    params.rfcn = [answer = std::move(answer), close](const std::string& text, bool) { answer(text, close); };
+    qv::TextInput input = qv::textInput(app.QV, params);
+    input.group->name = name;
+    *inputLink = input.group;
+    app.QV.overlays.cleanup = input.group;
+    addInputExit(app, input, [&app] { app.QV.overlays.cleanup.reset(); });
+}
+
 void showMaxText(Editor& e) {
     if (auto t = e.maxText.lock()) t->setText("Max value: " + valueText(e.max));
 }
@@ -154,9 +173,8 @@ void openNameInput(const EditorPtr& e) {
     params.tmax = static_cast<size_t>(nameLengthLimit(shortTitle));
     params.width = 0.7 * app.engine().metrics().WIDTH;
     params.fsize = app.BB.INPUTFSIZE;
-    auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();
     std::weak_ptr<Editor> link = e;
-    params.rfcn = [&app, link, inputLink](const std::string& text, bool) {
+    openEditorInput(app, params, "nameInput", [&app, link](const std::string& text, const std::function<void()>& close) {
         auto editor = link.lock();
         if (isReservedName(text, app.BB.RESERVED))
             qv::alert(app.QV, "Change the name", "That name is already used, please choose another.");
@@ -164,15 +182,8 @@ void openNameInput(const EditorPtr& e) {
             editor->name = text;
             if (auto t = editor->nameText.lock()) t->setText(text);
         }
-        if (auto input = inputLink->lock()) qv::remove(input.get());
-        qv::remove(app.QV.overlays.touchCover);
-        app.QV.overlays.cleanup.reset();
-    };
-    qv::TextInput input = qv::textInput(app.QV, params);
-    input.group->name = "nameInput";
-    *inputLink = input.group;
-    app.QV.overlays.cleanup = input.group;
-    addInputExit(app, input, [&app] { app.QV.overlays.cleanup.reset(); });
+        close();
+    });
 }
 
 void openBaseInput(const EditorPtr& e) {
@@ -182,23 +193,15 @@ void openBaseInput(const EditorPtr& e) {
     params.header = "Base value";
     params.width = 0.4 * app.engine().metrics().WIDTH;
     params.fsize = app.BB.INPUTFSIZE;
-    auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();
     std::weak_ptr<Editor> link = e;
-    params.rfcn = [&app, link, inputLink](const std::string& text, bool) {
-        if (auto input = inputLink->lock()) qv::remove(input.get());
-        qv::remove(app.QV.overlays.touchCover);
-        app.QV.overlays.cleanup.reset();
+    openEditorInput(app, params, "baseInput", [link](const std::string& text, const std::function<void()>& close) {
+        close();
         auto editor = link.lock();
         if (!editor) return;
         editor->baseText = std::to_string(firstDigitRun(text));
         if (auto t = editor->baseValue.lock()) t->setText(editor->baseText);
         buildMaxSlider(editor);
-    };
-    qv::TextInput input = qv::textInput(app.QV, params);
-    input.group->name = "baseInput";
-    *inputLink = input.group;
-    app.QV.overlays.cleanup = input.group;
-    addInputExit(app, input, [&app] { app.QV.overlays.cleanup.reset(); });
+    });
 }
 
 void save(const EditorPtr& e) {
