@@ -34,9 +34,9 @@ void setSource(cairo_t* cr, const Color& color, double alpha) {
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
 }
 
-// Fills and then outlines the current path; the outline straddles the edge.
-void fillAndStroke(cairo_t* cr, const DisplayObject& object, double alpha) {
-    if (object.fill) {
+// Fills (when filled) and then outlines the current path; the outline straddles the edge.
+void fillAndStroke(cairo_t* cr, const DisplayObject& object, double alpha, bool filled = true) {
+    if (filled && object.fill) {
         setSource(cr, *object.fill, alpha);
         cairo_fill_preserve(cr);
     }
@@ -128,16 +128,7 @@ void TreePainter::paintLine(cairo_t* cr, const Line& line, double alpha) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // Only a closed polyline is filled: filling an open one would close it silently.
-    if (line.closed && line.fill) {
-        setSource(cr, *line.fill, alpha);
-        cairo_fill_preserve(cr);
-    }
-    if (line.stroke && line.strokeWidth > 0) {
-        setSource(cr, *line.stroke, alpha);
-        cairo_set_line_width(cr, line.strokeWidth);
-        cairo_stroke_preserve(cr);
-    }
-    cairo_new_path(cr);
+    fillAndStroke(cr, line, alpha, line.closed);
 }
 
 void TreePainter::paintText(cairo_t* cr, const Text& text, double alpha) {
