@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             app::setAllValues(a, name, app::itypeOf(definition));
         });
         app::findOldestNonZero(a, a.dailyIndicators);
-        app::saveEverything(a, "suspending");
+        app::saveEverything(a);
         app::resumeJournal(a);
         checkShapes(a);
     }
