@@ -61,32 +61,31 @@ bool drawBadgeIcon(const BadgeIcon& icon, const std::filesystem::path& out) {
     return found && canvas.save(out / icon.path);
 }
 
-// The yes/no check mark stands alone on the row, so it is a bare glyph with a pale rim that
-// keeps it readable on dark and light backgrounds alike.
-bool drawCheck(const std::filesystem::path& out) {
-    Canvas canvas(kIcon, kIcon);
-    const Rgb rim = palette::white;
-    const bool found = materialGlyph(canvas.cr(), "check", kIcon / 2.0, kIcon / 2.0, kIcon * 1.05,
-                                     palette::proceed, 1, &rim, kIcon * 0.04);
-    return found && canvas.save(out / "common/pics/check.png");
+// Bare glyphs with a rim instead of a badge: they are not buttons, or (the check mark) they stand
+// alone on a row and must stay readable on dark and light backgrounds alike.
+struct RimmedGlyph {
+    const char* path;
+    const char* glyph;
+    double size;  // of the icon's side
+    Rgb fill, rim;
+    double rimWidth;  // of the icon's side
+};
+
+std::vector<RimmedGlyph> rimmedGlyphs() {
+    return {
+        {"common/pics/check.png", "check", 1.05, palette::proceed, palette::white, 0.04},
+        // The walkthrough's pointer, turned toward its target.
+        {"pics/arrow_up.png", "arrow_upward", 1.0, palette::pointer, palette::ink, 0.035},
+        // The "then" arrow between pictures of the help page.
+        {"common/pics/next_btn.png", "east", 0.95, hex(0xECEFF1), palette::ink, 0.03},
+    };
 }
 
-// The walkthrough's pointer: a bright arrow pointing up with a dark rim, turned toward its target.
-bool drawPointer(const std::filesystem::path& out) {
+bool drawRimmedGlyph(const RimmedGlyph& icon, const std::filesystem::path& out) {
     Canvas canvas(kIcon, kIcon);
-    const Rgb rim = palette::ink;
-    const bool found = materialGlyph(canvas.cr(), "arrow_upward", kIcon / 2.0, kIcon / 2.0, kIcon * 1.0,
-                                     palette::pointer, 1, &rim, kIcon * 0.035);
-    return found && canvas.save(out / "pics/arrow_up.png");
-}
-
-// The "then" arrow between pictures of the help page: not a button, so no badge.
-bool drawNextArrow(const std::filesystem::path& out) {
-    Canvas canvas(kIcon, kIcon);
-    const Rgb rim = palette::ink;
-    const bool found = materialGlyph(canvas.cr(), "east", kIcon / 2.0, kIcon / 2.0, kIcon * 0.95,
-                                     hex(0xECEFF1), 1, &rim, kIcon * 0.03);
-    return found && canvas.save(out / "common/pics/next_btn.png");
+    const bool found = materialGlyph(canvas.cr(), icon.glyph, kIcon / 2.0, kIcon / 2.0, kIcon * icon.size,
+                                     icon.fill, 1, &icon.rim, kIcon * icon.rimWidth);
+    return found && canvas.save(out / icon.path);
 }
 
 // The menu button as the help page shows it: the same glyph on a rounded key, so it reads as
@@ -159,9 +158,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out / "pics", ec);
     bool ok = true;
     for (const BadgeIcon& icon : badgeIcons()) ok = drawBadgeIcon(icon, out) && ok;
-    ok = drawCheck(out) && ok;
-    ok = drawPointer(out) && ok;
-    ok = drawNextArrow(out) && ok;
+    for (const RimmedGlyph& icon : rimmedGlyphs()) ok = drawRimmedGlyph(icon, out) && ok;
     ok = drawMenuButton(out) && ok;
     ok = drawLogo(out) && ok;
     ok = drawHelpPictures(out) && ok;
