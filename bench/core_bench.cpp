@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/month_data.h"
+#include "app/journal/month_data.h"
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "support/engine_config.h"

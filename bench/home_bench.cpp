@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/reload.h"
+#include "app/screens/reload.h"
 #include "app/startup.h"
 #include "engine/engine.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 #include "support/engine_config.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace {
 

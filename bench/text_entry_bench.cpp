@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/renderer.h"
-#include "engine/text_field.h"
+#include "engine/render/renderer.h"
+#include "engine/widgets/text_field.h"
 #include "support/engine_config.h"
 #include "support/temp_folders.h"
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/day_lists.h"
-#include "app/month_data.h"
+#include "app/journal/day_lists.h"
+#include "app/journal/month_data.h"
 #include "app/save_on_exit.h"
 #include "app/startup.h"
-#include "engine/clock.h"
-#include "engine/files.h"
+#include "engine/scene/clock.h"
+#include "engine/services/files/files.h"
 #include "engine/log.h"
 #include "toolkit/json_codec.h"
 

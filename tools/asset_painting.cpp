@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/png_file.h"
+#include "engine/render/png_file.h"
 
 namespace assets {
 

@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "engine/engine.h"
@@ -32,22 +31,7 @@ App::~App() {
     for (const uint64_t id : timers_) engine_->timers().cancel(id);
     for (const uint64_t id : engineListeners) engine_->removeListener(id);
     engine_->setUnhandledErrorHook(nullptr);  // the handler start-up installed refers to this App
-    // An engine may outlive its journal (tests, benchmarks): nothing left on it may still reach
-    // this App. Its panels, the swipe band and its scenes' views hold handlers that do.
-    qv::OverlaySlots& overlays = QV.overlays;
-    overlays.closeAllPanels();
-    for (engine::ObjectPtr* cover : {&overlays.touchCover, &overlays.menuMask, &overlays.loadingCover})
-        if (*cover) (*cover)->removeSelf();
-    if (APPswipeMask) APPswipeMask->removeSelf();
-    for (const std::string& name : scenes_) engine_->scenes().forget(name);
-    engine_->setKeyboardTarget(nullptr);  // a field of the journal's screens
-    engine_->markDirty();
-}
-
-void App::addScene(const std::string& name, engine::SceneHandlers handlers) {
-    if (!engine_) return;
-    if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end()) scenes_.push_back(name);
-    engine_->scenes().add(name, std::move(handlers));
+    nav.tearDown();
 }
 
 void App::after(int64_t delayMs, std::function<void()> fn) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/app_vars.h"
-#include "app/blackboard.h"
+#include "app/journal/blackboard.h"
+#include "app/journal/journal_store.h"
 #include "app/build_settings.h"
-#include "engine/clock.h"
-#include "engine/display.h"
-#include "engine/scenes.h"
+#include "app/navigator.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/display.h"
+#include "engine/scene/scenes.h"
 #include "toolkit/toolkit.h"
 
 namespace engine {
@@ -23,9 +25,10 @@ struct NativeServices;
 
 namespace app {
 
-// Connections to the parts of the journal that other modules build (Dropbox, the maker's server,
-// the log service, the settings panel). Each stays empty until its module connects it; an empty
-// hook is simply not called.
+// Connections to what lies outside the journal's screens: the network module (Dropbox, the
+// maker's server, the log service) and the device's own requests. Each stays empty until its
+// module or the shell connects it; an empty hook is simply not called. Screens are reached
+// through the navigator, never through a hook.
 struct Hooks {
     // Connects the Dropbox client with the app's credentials at start-up.
     std::function<void()> connectDropBox;
@@ -41,28 +44,10 @@ struct Hooks {
     // "Programmer error" alert elsewhere. Given the error's message.
     std::function<void(const std::string& error)> reportError;
     std::function<void(const std::string& error)> showProgrammerError;
-    // Opens the settings panel (the menu bar's settings button).
-    std::function<void()> showSettings;
     // The device's requests to hide the status bar and the home indicator (a desktop window has
     // neither; the shell connects them to its device service).
     std::function<void()> hideStatusBar;
     std::function<void()> hideHomeIndicator;
-    // The home screen's seams to the screens other modules build; an empty one is not called.
-    // The help page (the menu bar's help button).
-    std::function<void()> showHelp;
-    // Draws the graph page, with its exit button, for a division on the screen's background colour
-    // (six hex digits).
-    std::function<void(bool exitButton, const std::string& background, const std::string& division)> showGraphs;
-    // Mails the month's data and graph pictures.
-    std::function<void()> emailData;
-    // Starts the Dropbox backup (the menu bar's upload button, shown while useDropBox is on).
-    std::function<void()> sendDataToWebnDB;
-    // The month-end automatic backup check, 200 ms after each home screen show.
-    std::function<void()> saveOn30;
-    // The first-use walkthrough of a screen ("indicators").
-    std::function<void(const std::string& scope)> startWalkthrough;
-    // The PIN prompt of a cold start when the lock is on, for a scope ("indicators").
-    std::function<void(const std::string& scope)> APPunlock;
 };
 
 class App {
@@ -89,7 +74,6 @@ public:
     int NUMPAGES = 1;
     int QPERPAGE = 13;  // rows per page (12 on screens with a thin letterbox band)
     std::string BACKSCENE;  // the scene the back key returns to
-    std::function<void()> settingsFunction;  // what the menu bar's settings button calls
     // Home screen values shared with the graph page and the panels laid over the home screen.
     bool GRAPHING = false;          // the graph page is open
     double INDICOFF = 0;            // row pitch of the home and graph pages, content units
@@ -98,6 +82,10 @@ public:
     // Turns the home page by +1 or -1 and shows it (the swipe band's routine, also the graph page's).
     std::function<void(int step)> delayReturn;
     AppVars vars;
+    // The recorded days: every read and write of a day value, a month file or a history.
+    JournalStore store{*this};
+    // How every screen and panel is reached, and what takes them off the engine with the App.
+    Navigator nav{*this};
     BuildSettings build;
     Hooks hooks;
     // The platform's services (zip, HTTP, credentials, mail, browser, device, busy indicator) when
@@ -116,8 +104,6 @@ public:
     void after(int64_t delayMs, std::function<void()> fn);
     // Listeners the App registered on the engine; removed when the App goes.
     std::vector<uint64_t> engineListeners;
-    // Registers a scene of the journal on the engine; it goes with the App, view and all.
-    void addScene(const std::string& name, engine::SceneHandlers handlers);
 
     // Local date and time now, from the wall clock.
     engine::LocalDateTime now() const { return QV.wall.now(); }
@@ -129,7 +115,6 @@ private:
     App(const qv::Platform& platform, BuildSettings build, engine::Engine* engine);
     engine::Engine* engine_;
     std::vector<uint64_t> timers_;
-    std::vector<std::string> scenes_;
 };
 
 }  // namespace app

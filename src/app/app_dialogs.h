@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/text_editor.h"
+#include "toolkit/editor_panels.h"
 
 namespace app {
 

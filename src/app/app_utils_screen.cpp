@@ -6,14 +6,10 @@
 
 namespace app {
 
-void reenterScene(App& app) {
-    engine::SceneManager& scenes = app.engine().scenes();
-    const std::string current = scenes.currentName();
-    if (!current.empty()) scenes.gotoScene(current);
-}
+void reenterScene(App& app) { app.nav.reenterScene(); }
 
 bool justExit(App& app) {
-    qv::OverlaySlots::close(app.QV.overlays.APPsettingsGroup);
+    Navigator::close(app.QV.overlays.APPsettingsGroup);
     if (app.APPswipeMask) app.APPswipeMask->isVisible = true;
     qv::spinner(app.QV, false);
     reenterScene(app);

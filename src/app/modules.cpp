@@ -1,16 +1,21 @@
-// Where each module of the journal connects itself to a new App: its scenes, its hooks. One line
-// per module; start-up runs after all of them.
+// Where each module of the journal connects itself to a new App: the toolkit's widgets, then
+// every screen of the registry. Start-up runs after all of them.
 #include "app/startup.h"
 
-#include "app/indicators.h"
 #include "app/toolkit_link.h"
 
 namespace app {
 
+#define ROZAZED_SCREEN(registerFunction) void registerFunction(App& app);
+#include "app/screens/screen_list.h"
+#undef ROZAZED_SCREEN
+
 void connectModules(App& app) {
     connectToolkitWidgets(app);
-    if (app.hasEngine()) registerScenes(app);  // the home screen
-    // the settings panel, Dropbox and the network module add theirs here
+    if (!app.hasEngine()) return;
+#define ROZAZED_SCREEN(registerFunction) registerFunction(app);
+#include "app/screens/screen_list.h"
+#undef ROZAZED_SCREEN
 }
 
 }  // namespace app

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/month_data.h"
+#include "app/journal/month_data.h"
 #include "app/startup.h"
-#include "app/time_slots.h"
+#include "app/journal/time_slots.h"
 #include "engine/engine.h"
 #include "toolkit/json_codec.h"
 #include "toolkit/saveload.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "engine/events.h"
+#include "engine/scene/events.h"
 
 namespace app {
 

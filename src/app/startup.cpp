@@ -1,13 +1,13 @@
 // The start-up script: the steps run once per process, in this order.
 #include "app/startup.h"
 
-#include "app/day_lists.h"
-#include "app/month_data.h"
+#include "app/journal/day_lists.h"
+#include "app/journal/month_data.h"
 #include "app/save_on_exit.h"
-#include "app/time_slots.h"
-#include "engine/device.h"
+#include "app/journal/time_slots.h"
+#include "engine/services/device_facts.h"
 #include "engine/engine.h"
-#include "engine/native_services.h"
+#include "engine/services/native_services.h"
 #include "toolkit/saveload.h"
 #include "toolkit/text_utils.h"
 
@@ -165,9 +165,6 @@ void finishSetup(App& app) {
     }
     app.QV.console("UID: " + qv::str(app.lobal.value("UID", Json())));
     app.QV.console("realuser: " + qv::str(app.lobal.value("realuser", Json())));
-    app.settingsFunction = [&app] {
-        if (app.hooks.showSettings) app.hooks.showSettings();
-    };
     app.after(500, [&app] {
         if (app.hooks.fetchDevMessages) app.hooks.fetchDevMessages();
     });
@@ -184,7 +181,7 @@ void finishSetup(App& app) {
 
 void restartWendle(App& app) {
     app.BACKSCENE = "indicators";
-    if (app.hasEngine()) app.engine().scenes().gotoScene("indicators");
+    app.nav.goHome();
 }
 
 void firstStart(App& app) {

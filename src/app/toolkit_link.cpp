@@ -9,12 +9,10 @@ void connectToolkitWidgets(App& app) {
     if (!app.hasEngine()) return;
     if (const engine::ListenerId id = qv::installBackKey(app.QV, [&app] { return app.BACKSCENE; }))
         app.engineListeners.push_back(id);
-    app.QV.dialogs.APPshowSettings = [&app] {
-        if (app.hooks.showSettings) app.hooks.showSettings();
-    };
-    app.QV.dialogs.settingsFunction = [&app] {
-        if (app.settingsFunction) app.settingsFunction();
-    };
+    // The menu bar's settings button and the toolkit's own settings routine open one panel.
+    const auto openSettings = [&app] { app.nav.open(screen::settings, Json::object(), "settings button"); };
+    app.QV.dialogs.APPshowSettings = openSettings;
+    app.QV.dialogs.settingsFunction = openSettings;
 }
 
 }  // namespace app

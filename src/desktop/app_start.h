@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "engine/native_services.h"
+#include "engine/services/native_services.h"
 
 namespace desktop {
 

@@ -9,8 +9,8 @@
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
 #include "desktop/window_shell.h"
-#include "engine/device.h"
-#include "engine/renderer.h"
+#include "engine/services/device_facts.h"
+#include "engine/render/renderer.h"
 
 namespace desktop {
 namespace {

@@ -8,8 +8,8 @@
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
 #include "desktop/script_runner.h"
-#include "engine/device.h"
-#include "engine/renderer.h"
+#include "engine/services/device_facts.h"
+#include "engine/render/renderer.h"
 
 namespace desktop {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/clock.h"
-#include "engine/screen_metrics.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/screen_metrics.h"
 
 namespace desktop {
 

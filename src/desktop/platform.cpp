@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "engine/device.h"
+#include "engine/services/device_facts.h"
 
 namespace desktop {
 

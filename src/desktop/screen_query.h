@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/screen_metrics.h"
+#include "engine/scene/display.h"
+#include "engine/scene/screen_metrics.h"
 
 namespace desktop {
 

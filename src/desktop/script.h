@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/clock.h"
-#include "engine/events.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/events.h"
 
 namespace desktop {
 

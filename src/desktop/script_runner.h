@@ -11,7 +11,7 @@
 
 #include "desktop/script.h"
 #include "engine/engine.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace desktop {
 

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "engine/geometry.h"
-#include "engine/screen_metrics.h"
+#include "engine/scene/geometry.h"
+#include "engine/scene/screen_metrics.h"
 
 namespace desktop {
 

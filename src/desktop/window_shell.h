@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "engine/engine.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace desktop {
 

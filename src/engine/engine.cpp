@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/touch_finger.h"
+#include "engine/scene/touch_finger.h"
 
 namespace engine {
 namespace {

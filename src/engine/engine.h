@@ -11,16 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/clock.h"
-#include "engine/display.h"
-#include "engine/events.h"
-#include "engine/files.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/display.h"
+#include "engine/scene/events.h"
+#include "engine/services/files/files.h"
 #include "engine/log.h"
-#include "engine/posted_queue.h"
-#include "engine/scenes.h"
-#include "engine/screen_metrics.h"
-#include "engine/timers.h"
-#include "engine/transitions.h"
+#include "engine/scene/posted_queue.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/screen_metrics.h"
+#include "engine/scene/timers.h"
+#include "engine/scene/transitions.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

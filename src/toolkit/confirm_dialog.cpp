@@ -1,9 +1,9 @@
 #include <memory>
 
-#include "engine/text_layout.h"
+#include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/text_button.h"
-#include "toolkit/text_editor.h"
+#include "toolkit/editor_panels.h"
 #include "toolkit/toolkit.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/scene/geometry.h"
 
 namespace engine {
 class BusyIndicator;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

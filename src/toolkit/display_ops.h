@@ -1,9 +1,9 @@
 #pragma once
 // Small display operations every screen uses: hiding, removing, colour midpoints, press
 // feedback and the busy indicator.
-#include "engine/display.h"
+#include "engine/scene/display.h"
 #include "engine/engine.h"
-#include "engine/geometry.h"
+#include "engine/scene/geometry.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/busy_indicator.h"
-#include "engine/display.h"
+#include "engine/widgets/busy_indicator.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 
@@ -15,10 +15,10 @@ struct OverlaySlots {
     engine::GroupPtr alertGroup;        // the alert on screen (alert, alertBig)
     engine::GroupPtr pauseGroup;        // the last message panel that is not a help panel
     engine::GroupPtr helpGroup;         // the credits panel
-    engine::GroupPtr QVpauseGroup;      // the confirmation dialog (areYouSure, the settings screen)
+    engine::GroupPtr QVpauseGroup;      // the confirmation dialog (areYouSure)
     engine::GroupPtr APPeditGroup;      // the multi-line text editor (APPgetText)
-    engine::GroupPtr APPsettingsGroup;  // the item editor, the settings panel, the analysis panel
-    engine::GroupPtr APPdetailsGroup;   // detail panels of the graph, order and colour screens
+    engine::GroupPtr APPsettingsGroup;  // the app's full-screen panel (one at a time)
+    engine::GroupPtr APPdetailsGroup;   // a detail panel laid over a screen of the app
     engine::GroupPtr cleanup;           // any other panel a screen wants the back key to close
 
     // The one touch cover of maskTouch; a new cover removes this one, whoever owns it.

@@ -2,7 +2,7 @@
 // A row of page dots: one solid, the others faint.
 #include <optional>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/files.h"
+#include "engine/services/files/files.h"
 #include "toolkit/json.h"
 #include "toolkit/toolkit.h"
 

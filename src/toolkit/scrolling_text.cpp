@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scroll_view.h"
+#include "engine/widgets/scroll_view.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/toolkit.h"
 

@@ -2,7 +2,7 @@
 // A text in a vertically scrolling area: what message panels show.
 #include <string>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/text_field.h"
-#include "engine/text_layout.h"
+#include "engine/widgets/text_field.h"
+#include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/touch_cover.h"

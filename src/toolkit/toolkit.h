@@ -10,11 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/clock.h"
-#include "engine/files.h"
+#include "engine/scene/clock.h"
+#include "engine/services/files/files.h"
 #include "engine/log.h"
-#include "engine/screen_metrics.h"
-#include "toolkit/device.h"
+#include "engine/scene/screen_metrics.h"
+#include "toolkit/device_flags.h"
 #include "toolkit/dialog_settings.h"
 #include "toolkit/json.h"
 #include "toolkit/overlay_slots.h"

@@ -4,7 +4,7 @@
 // screen, whoever owns it.
 #include <string>
 
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 namespace qv {
 

@@ -32,8 +32,8 @@ TEST_F(AppEventsTest, SuspendAndExitSaveSettingsListAndTheMonthsInMemory) {
         app::App& a = start(setup);
         a.lobal["headerText"] = "Mine";
         a.dailyIndicators.push_back(Json{{"name", "New"}, {"itype", "yesno"}});
-        a.BB.didata["Jan"]["R"]["Itch"][0] = 7;
-        if (c.previousHeld) a.BB.didata["Dec"]["R"]["Itch"][0] = 8;
+        a.store.putDayValue("Jan", "R", "Itch", 1, 7);
+        if (c.previousHeld) a.store.putDayValue("Dec", "R", "Itch", 1, 8);
         send(c.type);
         EXPECT_TRUE(a.BB.DIV.empty());
         EXPECT_TRUE(a.savedOnSuspend);
@@ -53,7 +53,7 @@ TEST_F(AppEventsTest, ASuspendThatCannotWriteKeepsTheOldFilesWhole) {
     putDocument("Defaults.json", R"({"UID":"FF1"})");
     putDocument("wendleDat_Mar.json", R"({"R":{"Itch":[1]}})");
     app::App& a = start();
-    a.BB.didata["Mar"]["R"]["Itch"][0] = 9;
+    a.store.putDayValue("Mar", "R", "Itch", 1, 9);
     files.failBeforeRenameForTest(true);
     send(engine::AppEventType::Suspend);
     files.failBeforeRenameForTest(false);
@@ -78,7 +78,7 @@ TEST_F(AppEventsTest, AResumeAfterAFailedSuspendSavesAgainOrKeepsMemory) {
         putDocument("Defaults.json", R"({"UID":"FF1"})");
         putDocument("wendleDat_Mar.json", R"({"R":{"Itch":[1]}})");
         app::App& a = start("2027-03-31 10:00");
-        a.BB.didata["Mar"]["R"]["Itch"][0] = 9;
+        a.store.putDayValue("Mar", "R", "Itch", 1, 9);
         a.lobal["headerText"] = "Mine";
         files.failBeforeRenameForTest(true);
         send(engine::AppEventType::Suspend);

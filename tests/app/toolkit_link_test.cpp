@@ -31,11 +31,10 @@ TEST_F(ToolkitLinkTest, BackKeyClosesTheJournalsPanelsReturnsToBacksceneAndExits
 
 TEST_F(ToolkitLinkTest, SettingsRoutinesReachTheJournalsAndTheKeyIsFreedWithTheApp) {
     int shown = 0;
-    journal->hooks.showSettings = [&] { ++shown; };
-    journal->settingsFunction = [&] { shown += 10; };
+    journal->nav.addPanel(app::screen::settings, [&](const qv::Json&) { ++shown; });
     journal->QV.dialogs.APPshowSettings();
     journal->QV.dialogs.settingsFunction();
-    EXPECT_EQ(shown, 11);
+    EXPECT_EQ(shown, 2) << "both of the toolkit's settings routines open the journal's settings panel";
 
     journal.reset();
     EXPECT_FALSE(engine.key({"back", false})) << "no listener outlives the App";

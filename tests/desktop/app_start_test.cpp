@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "desktop/screen_query.h"
-#include "engine/device.h"
+#include "engine/services/device_facts.h"
 #include "support/engine_config.h"
 #include "support/temp_folders.h"
 #include "toolkit/display_ops.h"

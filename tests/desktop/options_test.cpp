@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "desktop/window_input.h"
-#include "engine/screen_metrics.h"
+#include "engine/scene/screen_metrics.h"
 
 namespace desktop {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "desktop/script_runner.h"
-#include "engine/scroll_view.h"
-#include "engine/text_field.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text_field.h"
 #include "support/script_fixture.h"
 
 namespace desktop {

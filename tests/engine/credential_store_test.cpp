@@ -1,4 +1,4 @@
-#include "engine/credential_store.h"
+#include "engine/services/credentials/credential_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/file_credential_store.h"
+#include "engine/services/credentials/file_credential_store.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/device.h"
+#include "engine/services/device_facts.h"
 
 #include <gtest/gtest.h>
 

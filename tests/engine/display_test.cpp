@@ -1,12 +1,12 @@
-#include "engine/display.h"
+#include "engine/scene/display.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/hit_test.h"
-#include "engine/text_layout.h"
+#include "engine/scene/hit_test.h"
+#include "engine/render/text_layout.h"
 
 namespace engine {
 namespace {

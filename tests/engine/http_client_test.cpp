@@ -1,4 +1,4 @@
-#include "engine/http_client.h"
+#include "engine/services/http/http_client.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

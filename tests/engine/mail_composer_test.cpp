@@ -1,4 +1,4 @@
-#include "engine/mail_composer.h"
+#include "engine/services/mail/mail_composer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/crypto.h"
-#include "engine/mime_message.h"
+#include "engine/services/crypto.h"
+#include "engine/services/mail/mime_message.h"
 #include "recording_launcher.h"
 #include "service_loop.h"
 #include "temp_folder.h"

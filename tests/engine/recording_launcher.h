@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/launcher.h"
+#include "engine/services/launcher.h"
 
 class RecordingLauncher : public engine::Launcher {
 public:

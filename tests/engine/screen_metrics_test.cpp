@@ -1,4 +1,4 @@
-#include "engine/screen_metrics.h"
+#include "engine/scene/screen_metrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "engine/scroll_view.h"
+#include "engine/widgets/scroll_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/busy_indicator.h"
-#include "engine/renderer.h"
-#include "engine/table_view.h"
+#include "engine/widgets/busy_indicator.h"
+#include "engine/render/renderer.h"
+#include "engine/widgets/table_view.h"
 #include "engine_fixture.h"
 #include "pixel_checks.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/post_to_loop.h"
-#include "engine/posted_queue.h"
+#include "engine/scene/post_to_loop.h"
+#include "engine/scene/posted_queue.h"
 
 class ServiceLoop {
 public:

@@ -1,4 +1,4 @@
-#include "engine/text_field.h"
+#include "engine/widgets/text_field.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine_fixture.h"
 #include "pixel_checks.h"
 

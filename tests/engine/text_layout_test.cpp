@@ -1,4 +1,4 @@
-#include "engine/text_layout.h"
+#include "engine/render/text_layout.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/url_opener.h"
+#include "engine/services/browser/url_opener.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

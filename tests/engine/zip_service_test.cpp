@@ -1,4 +1,4 @@
-#include "engine/zip_service.h"
+#include "engine/services/zip/zip_service.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/launcher.h"
+#include "engine/services/launcher.h"
 #include "service_loop.h"
 #include "temp_folder.h"
 

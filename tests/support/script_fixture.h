@@ -13,7 +13,7 @@
 
 #include "desktop/script_runner.h"
 #include "engine/engine.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 #include "support/engine_config.h"
 
 namespace testsupport {

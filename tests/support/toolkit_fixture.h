@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/clock.h"
-#include "engine/files.h"
+#include "engine/scene/clock.h"
+#include "engine/services/files/files.h"
 #include "engine/log.h"
 #include "support/temp_folders.h"
 #include "toolkit/toolkit.h"

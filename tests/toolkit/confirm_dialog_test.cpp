@@ -1,5 +1,5 @@
 #include "toolkit/back_button.h"
-#include "toolkit/text_editor.h"
+#include "toolkit/editor_panels.h"
 #include "support/widget_fixture.h"
 
 namespace qv::testing {

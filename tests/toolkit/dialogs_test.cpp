@@ -1,7 +1,7 @@
 #include "toolkit/dialogs.h"
 
-#include "engine/scroll_view.h"
-#include "engine/text_layout.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/render/text_layout.h"
 #include "support/widget_fixture.h"
 
 namespace qv::testing {

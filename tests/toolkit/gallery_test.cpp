@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/pixel_checks.h"
-#include "engine/renderer.h"
+#include "engine/render/renderer.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/page_dots.h"
 #include "toolkit/slider.h"
 #include "toolkit/switch_control.h"
 #include "toolkit/text_input.h"
-#include "toolkit/text_editor.h"
+#include "toolkit/editor_panels.h"
 #include "support/widget_fixture.h"
 
 namespace qv::testing {

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/text_field.h"
+#include "engine/widgets/text_field.h"
 #include "support/widget_fixture.h"
 #include "toolkit/back_button.h"
-#include "toolkit/text_editor.h"
+#include "toolkit/editor_panels.h"
 #include "toolkit/text_input.h"
 
 namespace qv::testing {

@@ -1,0 +1,48 @@
+#pragma once
+// The one way screens and later modules read and write the journal's recorded days: storing a
+// day value (which rewrites the shown month's file at once), saving a month, reading a value for
+// display, and the histories that graphs, analysis, export and backup read. Nothing outside the
+// journal's data modules touches the month files or walks didata by hand.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/json.h"
+
+namespace app {
+
+class App;
+using qv::Json;
+
+class JournalStore {
+public:
+    explicit JournalStore(App& app) : app_(app) {}
+
+    // Stores value as day NUMDAY of name in the shown month and division, then writes the month
+    // file. True when written.
+    bool storeDayValue(const std::string& name, const Json& value);
+    // Writes didata[MONTH] with all its divisions as the shown month's file. True when written.
+    bool saveShownMonth();
+
+    // Puts value at day (from 1) of name in month and division, in memory only; shorter lists
+    // grow with nulls. For start-up data, imports and tests; saving is the caller's next step.
+    void putDayValue(const std::string& month, const std::string& division, const std::string& name, int day,
+                     const Json& value);
+    // The stored entry of name on day (from 1) of month and division, or nullptr.
+    const Json* dayValue(const std::string& month, const std::string& division, const std::string& name,
+                         int day) const;
+    // Sets the note of a day in memory (empty text for no note).
+    void putDayNote(const std::string& month, const std::string& division, int day, const std::string& note);
+
+    // The text a numeric row shows for a value ("5", "36.5").
+    static std::string valueText(double value);
+
+    // name -> history of the division (DIV when nothing): the day lists of the run of earlier
+    // months that have a record, oldest first, then the current month's list.
+    Json histories(const std::vector<std::string>& names, const std::optional<std::string>& division = {}) const;
+
+private:
+    App& app_;
+};
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The journal's colours per division: lobal.colors[role][division] holds six hex digits. A
+// division without an entry takes the starter colour of the role, which is written back so the
+// colour screen shows what is in use.
+#include <string>
+
+#include "engine/scene/geometry.h"
+
+namespace app {
+
+class App;
+
+// The role's colour text for the division, filling in (and storing) the starter colour.
+std::string divisionColor(App& app, const std::string& role, const std::string& division);
+// The same as a colour to draw with.
+engine::Color divisionRgb(App& app, const std::string& role, const std::string& division);
+
+}  // namespace app

@@ -1,0 +1,152 @@
+#include "engine/render/renderer.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/image_cache.h"
+#include "engine/log.h"
+#include "engine/render/png_file.h"
+#include "engine/render/text_layout_cache.h"
+#include "engine/render/tree_painter.h"
+
+namespace engine {
+namespace {
+
+// Cairo refuses image surfaces past 32767 pixels a side; far smaller ones are already a fault.
+constexpr int kLargestSide = 16384;
+
+// An image surface and its context, freed together.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {}
+    ~Canvas() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    cairo_t* cr() const { return cr_; }
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+bool sensibleSize(int width, int height) {
+    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide;
+}
+
+void screenPixelSize(const ScreenMetrics& metrics, int& width, int& height) {
+    width = static_cast<int>(std::lround(metrics.FULLWID * metrics.scale));
+    height = static_cast<int>(std::lround(metrics.FULLHGT * metrics.scale));
+}
+
+Bounds intersection(const Bounds& a, const Bounds& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+double ancestorsAlpha(const DisplayObject& object) {
+    double alpha = 1;
+    for (const Group* p = object.parent(); p; p = p->parent()) alpha *= std::clamp(p->alpha, 0.0, 1.0);
+    return alpha;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Impl(std::string assetsFolder, Log& log) : images(std::move(assetsFolder), log), painter(images, texts), log(log) {}
+    ImageCache images;
+    TextLayoutCache texts;
+    TreePainter painter;
+    Log& log;
+};
+
+Renderer::Renderer(std::string assetsFolder, Log& log) : impl_(new Impl(std::move(assetsFolder), log)) {}
+
+Renderer::~Renderer() { delete impl_; }
+
+void Renderer::drawScreen(cairo_t* cr, const Group& root, const ScreenMetrics& metrics) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    if (metrics.scale > 0 && std::isfinite(metrics.scale)) {
+        // Content point -> pixel: px = (x - LEFTEDGE) * scale, py = (y - TOPEDGE) * scale.
+        cairo_scale(cr, metrics.scale, metrics.scale);
+        cairo_translate(cr, -metrics.LEFTEDGE, -metrics.TOPEDGE);
+        impl_->painter.paint(cr, root, 1.0);
+    }
+    cairo_restore(cr);
+    impl_->texts.endFrame();
+    impl_->images.endFrame();
+}
+
+void Renderer::drawObject(cairo_t* cr, const DisplayObject& object, double parentAlpha) {
+    impl_->painter.paint(cr, object, parentAlpha);
+}
+
+bool Renderer::captureScreen(const Group& root, const ScreenMetrics& metrics, const std::string& pngPath) {
+    int width = 0, height = 0;
+    screenPixelSize(metrics, width, height);
+    if (!sensibleSize(width, height)) {
+        impl_->log.line("Screen capture refused: the screen is " + std::to_string(width) + "x" +
+                        std::to_string(height) + " pixels; check the screen size given at start.");
+        return false;
+    }
+    Canvas canvas(width, height);
+    drawScreen(canvas.cr(), root, metrics);
+    if (writePngFile(canvas.surface(), pngPath)) return true;
+    impl_->log.line("Screen capture could not be written to " + pngPath);
+    return false;
+}
+
+bool Renderer::captureObject(const DisplayObject& object, const std::string& pngPath, double scale,
+                             const Bounds& within) {
+    Bounds area = object.contentBounds();
+    if (!within.empty()) area = intersection(area, within);
+    const double w = std::ceil(area.width() * scale - 1e-9), h = std::ceil(area.height() * scale - 1e-9);
+    if (area.empty() || !(scale > 0) || !sensibleSize(std::max(1, int(w)), std::max(1, int(h)))) {
+        impl_->log.line("Capture of \"" + object.name + "\" refused: nothing visible to capture at scale " +
+                        std::to_string(scale) + ".");
+        return false;
+    }
+    Canvas canvas(std::max(1, int(w)), std::max(1, int(h)));
+    cairo_t* cr = canvas.cr();
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -area.left, -area.top);
+    if (const Group* parent = object.parent()) {
+        const Affine m = parent->contentTransform();
+        const double det = m.a * m.d - m.b * m.c;
+        if (!(std::abs(det) > 1e-12)) return writePngFile(canvas.surface(), pngPath);
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
+        cairo_transform(cr, &matrix);
+    }
+    impl_->painter.paint(cr, object, ancestorsAlpha(object));
+    if (writePngFile(canvas.surface(), pngPath)) return true;
+    impl_->log.line("Capture of \"" + object.name + "\" could not be written to " + pngPath);
+    return false;
+}
+
+std::vector<uint32_t> Renderer::renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height) {
+    screenPixelSize(metrics, width, height);
+    if (!sensibleSize(width, height)) {
+        width = height = 0;
+        return {};
+    }
+    Canvas canvas(width, height);
+    drawScreen(canvas.cr(), root, metrics);
+    cairo_surface_flush(canvas.surface());
+    const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
+    const int stride = cairo_image_surface_get_stride(canvas.surface());
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&pixels[static_cast<size_t>(row) * width], data + static_cast<size_t>(row) * stride,
+                    static_cast<size_t>(width) * 4);
+    return pixels;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Drawing the display tree with Cairo (shapes, images) and Pango (text, Roboto).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scene/display.h"
+#include "engine/render/text_layout.h"
+#include "engine/scene/screen_metrics.h"
+
+typedef struct _cairo cairo_t;
+
+namespace engine {
+
+class Log;
+
+class Renderer {
+public:
+    Renderer(std::string assetsFolder, Log& log);
+    ~Renderer();
+
+    // Draws the whole visible screen (letterbox bands black) into cr, which must be
+    // metrics.FULLWID * scale by metrics.FULLHGT * scale pixels.
+    void drawScreen(cairo_t* cr, const Group& root, const ScreenMetrics& metrics);
+    // Draws one object (and its children). cr's matrix maps the object's parent coordinates to
+    // device pixels; parentAlpha (0..1) is the product of the ancestors' alpha.
+    void drawObject(cairo_t* cr, const DisplayObject& object, double parentAlpha);
+
+    // PNG of the whole visible screen at the screen's pixel size.
+    bool captureScreen(const Group& root, const ScreenMetrics& metrics, const std::string& pngPath);
+    // PNG of one object's content bounds, at `scale` pixels per content unit (transparent where
+    // nothing is drawn), drawn as it looks on screen (its ancestors' transforms and alpha apply).
+    // When `within` is not empty the picture is cut to it: pass the visible area
+    // (LEFTEDGE, TOPEDGE, RIGHTEDGE, BOTEDGE) to keep only what is on screen. False when there is
+    // nothing to capture or the file cannot be written; both are logged.
+    bool captureObject(const DisplayObject& object, const std::string& pngPath, double scale = 1.0,
+                       const Bounds& within = {});
+    // The screen as 32-bit ARGB pixels (row-major, width*height), for pixel checks and the window.
+    std::vector<uint32_t> renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace engine

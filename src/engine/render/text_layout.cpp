@@ -1,0 +1,96 @@
+#include "engine/render/text_layout.h"
+
+#include <pango/pangocairo.h>
+
+#include <map>
+#include <tuple>
+
+namespace engine {
+namespace {
+
+PangoFontDescription* describeFont(const std::string& font, double size) {
+    PangoFontDescription* description = pango_font_description_new();
+    if (font == "Roboto-Regular" || font == "Roboto-Bold") {
+        pango_font_description_set_family(description, "Roboto");
+        pango_font_description_set_weight(description, font == "Roboto-Bold" ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    } else {
+        pango_font_description_set_family(description, font.empty() ? "Sans" : font.c_str());
+    }
+    // Content units are the font's pixel size, whatever the surface's resolution.
+    pango_font_description_set_absolute_size(description, std::max(size, 0.0) * PANGO_SCALE);
+    return description;
+}
+
+// Unhinted metrics and unrounded positions make a layout the same size at every scale, so the
+// bounds measured here match what the renderer draws in a window of any size.
+void useScaleIndependentMetrics(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+void configureLayout(PangoLayout* layout, const std::string& text, const std::string& font, double size,
+                     double wrapWidth, TextAlign align) {
+    PangoFontDescription* description = describeFont(font, size);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    if (wrapWidth > 0) {
+        pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else {
+        pango_layout_set_width(layout, -1);
+    }
+    pango_layout_set_alignment(layout, align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                       : align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                   : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+}
+
+// A context for measuring without any window or surface; one per thread, as Pango's font maps are.
+PangoContext* measuringContext() {
+    thread_local PangoContext* context = [] {
+        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        useScaleIndependentMetrics(created);
+        return created;
+    }();
+    return context;
+}
+
+using MeasureKey = std::tuple<std::string, std::string, double, double, int>;
+constexpr size_t kMeasureCacheLimit = 4096;
+
+}  // namespace
+
+PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::string& font, double size,
+                              double wrapWidth, TextAlign align) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    useScaleIndependentMetrics(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    configureLayout(layout, text, font, size, wrapWidth, align);
+    return layout;
+}
+
+TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
+                       TextAlign align) {
+    thread_local std::map<MeasureKey, TextExtent> cache;
+    MeasureKey key{text, font, size, wrapWidth, static_cast<int>(align)};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+
+    PangoLayout* layout = pango_layout_new(measuringContext());
+    configureLayout(layout, text, font, size, wrapWidth, align);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+
+    const TextExtent extent{static_cast<double>(logical.width) / PANGO_SCALE,
+                            static_cast<double>(logical.height) / PANGO_SCALE};
+    // Texts change all the time (clocks, values); a full cache starts again rather than grow.
+    if (cache.size() >= kMeasureCacheLimit) cache.clear();
+    cache.emplace(std::move(key), extent);
+    return extent;
+}
+
+}  // namespace engine

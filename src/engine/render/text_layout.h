@@ -1,0 +1,26 @@
+#pragma once
+// Text layout with Pango, shared by Text's bounds and the renderer so both agree to the unit.
+#include <string>
+
+#include "engine/scene/display.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace engine {
+
+// Size of laid-out text in content units: width and height of its box.
+struct TextExtent {
+    double width = 0, height = 0;
+};
+
+// Lays out text as Text objects draw it; cached, so repeated calls are cheap.
+TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
+                       TextAlign align = TextAlign::Left);
+
+// A Pango layout for cr set up with the text, font ("Roboto-Regular", "Roboto-Bold" or a family
+// name), size in content units, wrapping width (0 = none) and alignment. Caller unrefs it.
+PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::string& font, double size,
+                              double wrapWidth, TextAlign align);
+
+}  // namespace engine

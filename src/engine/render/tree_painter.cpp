@@ -1,0 +1,211 @@
+#include "engine/render/tree_painter.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/image_cache.h"
+#include "engine/render/text_layout_cache.h"
+
+namespace engine {
+namespace {
+
+// Below this the object has shrunk to nothing; Cairo would also refuse the matrix and stop
+// drawing altogether, so such an object is skipped instead.
+constexpr double kSmallestDeterminant = 1e-12;
+
+// Multiplies the object's local transform onto cr. False (and cr unchanged) when the result is
+// degenerate or not finite.
+bool pushTransform(cairo_t* cr, const Affine& local) {
+    cairo_matrix_t current, own, combined;
+    cairo_get_matrix(cr, &current);
+    cairo_matrix_init(&own, local.a, local.b, local.c, local.d, local.e, local.f);
+    cairo_matrix_multiply(&combined, &own, &current);
+    const double det = combined.xx * combined.yy - combined.yx * combined.xy;
+    const bool finite = std::isfinite(combined.x0) && std::isfinite(combined.y0) && std::isfinite(det);
+    if (!finite || std::abs(det) < kSmallestDeterminant) return false;
+    cairo_set_matrix(cr, &combined);
+    return true;
+}
+
+void setSource(cairo_t* cr, const Color& color, double alpha) {
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
+}
+
+// Fills (when filled) and then outlines the current path; the outline straddles the edge.
+void fillAndStroke(cairo_t* cr, const DisplayObject& object, double alpha, bool filled = true) {
+    if (filled && object.fill) {
+        setSource(cr, *object.fill, alpha);
+        cairo_fill_preserve(cr);
+    }
+    if (object.stroke && object.strokeWidth > 0) {
+        setSource(cr, *object.stroke, alpha);
+        cairo_set_line_width(cr, object.strokeWidth);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+//   left+r          right-r
+//      .--------------.       Each corner is a quarter circle of radius r, clamped to half
+//     /                \      the shorter side so that opposite arcs never cross.
+//    |                  |
+//     \                /
+//      '--------------'
+void roundedRectPath(cairo_t* cr, const Bounds& box, double radius) {
+    const double r = std::clamp(radius, 0.0, std::min(box.width(), box.height()) / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, box.right - r, box.top + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, box.right - r, box.bottom - r, r, 0, M_PI / 2);
+    cairo_arc(cr, box.left + r, box.bottom - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, box.left + r, box.top + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+void TreePainter::paint(cairo_t* cr, const DisplayObject& object, double parentAlpha) {
+    if (!object.isVisible || object.removed()) return;
+    const double alpha = parentAlpha * std::clamp(object.alpha, 0.0, 1.0);
+    if (!(alpha > 0)) return;  // also refuses NaN
+    cairo_save(cr);
+    if (pushTransform(cr, object.localTransform())) {
+        switch (object.kind()) {
+            case Kind::Group: paintGroup(cr, static_cast<const Group&>(object), alpha); break;
+            case Kind::Rect: paintRect(cr, static_cast<const Rect&>(object), alpha); break;
+            case Kind::RoundedRect: paintRoundedRect(cr, static_cast<const RoundedRect&>(object), alpha); break;
+            case Kind::Circle: paintCircle(cr, static_cast<const Circle&>(object), alpha); break;
+            case Kind::Line: paintLine(cr, static_cast<const Line&>(object), alpha); break;
+            case Kind::Text: paintText(cr, static_cast<const Text&>(object), alpha); break;
+            case Kind::Image: paintImage(cr, static_cast<const Image&>(object), alpha); break;
+            case Kind::Widget:
+                // Native widgets draw through the display objects they hold, if they are groups.
+                if (auto* group = dynamic_cast<const Group*>(&object)) paintGroup(cr, *group, alpha);
+                break;
+        }
+    }
+    cairo_restore(cr);
+}
+
+void TreePainter::paintGroup(cairo_t* cr, const Group& group, double alpha) {
+    if (group.clip) {
+        if (group.clip->empty()) return;
+        cairo_rectangle(cr, group.clip->left, group.clip->top, group.clip->width(), group.clip->height());
+        cairo_clip(cr);
+    }
+    for (const ObjectPtr& child : group.children()) paint(cr, *child, alpha);
+}
+
+void TreePainter::paintRect(cairo_t* cr, const Rect& rect, double alpha) {
+    const Bounds box = rect.localBounds();
+    if (box.empty()) return;
+    cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
+    fillAndStroke(cr, rect, alpha);
+}
+
+void TreePainter::paintRoundedRect(cairo_t* cr, const RoundedRect& rect, double alpha) {
+    const Bounds box = rect.localBounds();
+    if (box.empty()) return;
+    roundedRectPath(cr, box, rect.cornerRadius);
+    fillAndStroke(cr, rect, alpha);
+}
+
+void TreePainter::paintCircle(cairo_t* cr, const Circle& circle, double alpha) {
+    if (!(circle.radius > 0)) return;
+    const Point center = circle.localBounds().center();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, center.x, center.y, circle.radius, 0, 2 * M_PI);
+    fillAndStroke(cr, circle, alpha);
+}
+
+void TreePainter::paintLine(cairo_t* cr, const Line& line, double alpha) {
+    if (line.points.size() < 2) return;
+    cairo_move_to(cr, line.points[0].x, line.points[0].y);
+    for (size_t i = 1; i < line.points.size(); ++i) cairo_line_to(cr, line.points[i].x, line.points[i].y);
+    if (line.closed) cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // Only a closed polyline is filled: filling an open one would close it silently.
+    fillAndStroke(cr, line, alpha, line.closed);
+}
+
+void TreePainter::paintText(cairo_t* cr, const Text& text, double alpha) {
+    if (text.text().empty()) return;
+    const Bounds box = text.localBounds();
+    if (box.empty()) return;
+    PangoLayout* layout = texts_.layoutFor(text);
+    if (text.height > 0) {
+        cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
+        cairo_clip(cr);
+    }
+    // The layout's origin is the box's top-left corner: Pango aligns the lines within the
+    // wrapping width (or the widest line) from there, as measureText measured them.
+    setSource(cr, text.fill.value_or(Color{1, 1, 1, 1}), alpha);
+    cairo_move_to(cr, box.left, box.top);
+    pango_cairo_show_layout(cr, layout);
+}
+
+void TreePainter::paintImage(cairo_t* cr, const Image& image, double alpha) {
+    const Bounds box = image.localBounds();
+    if (box.empty() || box.width() <= 0 || box.height() <= 0) return;
+    cairo_surface_t* picture = images_.get(image.asset);
+    if (!picture) {
+        paintMissingImage(cr, box, alpha);
+        return;
+    }
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    if (w <= 0 || h <= 0) return;
+    // Not turned or mirrored: draw a copy made at the box's pixel size, nearly one to one.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+        double x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        const long pw = std::lround(x1 - x0), ph = std::lround(y1 - y0);
+        if (pw >= 1 && ph >= 1 && (pw != w || ph != h)) {
+            if (cairo_surface_t* copy = images_.scaled(image.asset, static_cast<int>(pw), static_cast<int>(ph))) {
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+                cairo_clip(cr);
+                cairo_translate(cr, x0, y0);
+                cairo_scale(cr, (x1 - x0) / pw, (y1 - y0) / ph);
+                cairo_set_source_surface(cr, copy, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+                cairo_paint_with_alpha(cr, alpha);
+                return;
+            }
+        }
+    }
+    cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
+    cairo_clip(cr);
+    cairo_translate(cr, box.left, box.top);
+    cairo_scale(cr, box.width() / w, box.height() / h);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_t* source = cairo_get_source(cr);
+    cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
+    // Padding keeps the picture's edge pixels sharp instead of fading them into transparency.
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+void paintMissingImage(cairo_t* cr, const Bounds& box, double alpha) {
+    const double line = std::max(1.0, std::min(box.width(), box.height()) * 0.06);
+    cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
+    cairo_set_source_rgba(cr, 1, 0, 1, alpha);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0.25, 0, 0.25, alpha);
+    cairo_set_line_width(cr, line);
+    cairo_rectangle(cr, box.left + line / 2, box.top + line / 2, box.width() - line, box.height() - line);
+    cairo_move_to(cr, box.left, box.top);
+    cairo_line_to(cr, box.right, box.bottom);
+    cairo_move_to(cr, box.right, box.top);
+    cairo_line_to(cr, box.left, box.bottom);
+    cairo_stroke(cr);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/services/native_services.h"
+
+namespace engine {
+
+NativeServices makeNativeServices(Engine& engine, bool headless) {
+    NativeServices services;
+    Log& log = engine.log();
+    const PostToLoop post = [&engine](std::function<void()> fn) { engine.post(std::move(fn)); };
+    services.launcher = headless ? makeLoggingLauncher(log) : makeProcessLauncher(log);
+    services.zip = makeZipService(engine.files(), log, post);
+    services.http = makeHttpClient(log, post);
+    CredentialOptions credentials;
+    credentials.privateFolder = engine.files().folder(Folder::Documents) / ".credentials";
+    credentials.trySecretService = !headless;
+    services.credentials = openCredentialStore(credentials, log);
+    services.mail = makeMailComposer(engine.files(), *services.launcher, log, post);
+    services.browser = makeUrlOpener(*services.launcher, log);
+    services.device = makeDesktopDevice(engine.config().device, log, [&engine] { engine.requestExit(); });
+    services.busy = std::make_unique<BusyIndicator>(engine);
+    return services;
+}
+
+}  // namespace engine

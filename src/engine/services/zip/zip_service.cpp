@@ -1,0 +1,152 @@
+#include "engine/services/zip/zip_service.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include "engine/services/worker_thread.h"
+
+namespace engine {
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// A libzip archive kept in memory, so the finished bytes can be written atomically.
+class MemoryArchive {
+public:
+    MemoryArchive() {
+        zip_error_init(&error_);
+        buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
+        if (buffer_) archive_ = zip_open_from_source(buffer_, ZIP_TRUNCATE, &error_);
+        if (archive_) zip_source_keep(buffer_);
+    }
+    ~MemoryArchive() {
+        // We hold one reference to the buffer in every case (our own, or the one a failed open left).
+        if (archive_) zip_discard(archive_);
+        if (buffer_) zip_source_free(buffer_);
+        zip_error_fini(&error_);
+    }
+    bool opened() const { return archive_ != nullptr; }
+    std::string errorText() { return zip_error_strerror(&error_); }
+
+    // Adds one entry; the archive takes a copy of the bytes.
+    std::optional<std::string> add(const std::string& name, const std::string& bytes, time_t mtime) {
+        // An empty entry gets no buffer: libzip does not take ownership of data for a length of 0.
+        void* copy = nullptr;
+        if (!bytes.empty()) {
+            copy = std::malloc(bytes.size());
+            if (!copy) return "out of memory for " + quoted(name);
+            std::memcpy(copy, bytes.data(), bytes.size());
+        }
+        zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), copy ? 1 : 0);
+        if (!source) {
+            std::free(copy);
+            return "cannot add " + quoted(name) + ": " + zip_strerror(archive_);
+        }
+        const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return "cannot add " + quoted(name) + ": " + zip_strerror(archive_);
+        }
+        zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), mtime, 0);
+        return std::nullopt;
+    }
+
+    // Finishes the archive and returns its bytes.
+    std::optional<std::string> finish(std::string& error) {
+        if (zip_close(archive_) != 0) {
+            error = std::string("cannot finish the archive: ") + zip_strerror(archive_);
+            return std::nullopt;
+        }
+        archive_ = nullptr;
+        return readBuffer(error);
+    }
+
+private:
+    std::optional<std::string> readBuffer(std::string& error) {
+        zip_stat_t stat;
+        if (zip_source_open(buffer_) != 0 || zip_source_stat(buffer_, &stat) != 0) {
+            error = "cannot read the finished archive";
+            return std::nullopt;
+        }
+        std::string bytes(static_cast<size_t>(stat.size), '\0');
+        const zip_int64_t got = zip_source_read(buffer_, bytes.data(), bytes.size());
+        zip_source_close(buffer_);
+        if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
+            error = "cannot read the finished archive";
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    zip_error_t error_;
+    zip_source_t* buffer_ = nullptr;
+    zip_t* archive_ = nullptr;
+};
+
+time_t modificationTime(const std::filesystem::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mtime : time(nullptr);
+}
+
+// Builds the archive; an empty text means success.
+std::string buildArchive(const Files& files, const std::vector<std::string>& names, const std::string& archiveName) {
+    const auto target = files.pathOf(Folder::Temporary, archiveName);
+    if (!target) return "the archive name " + quoted(archiveName) + " is not a plain file name";
+    if (names.empty()) return "no files to archive";
+    MemoryArchive archive;
+    if (!archive.opened()) return "cannot start an archive: " + archive.errorText();
+    std::set<std::string> added;
+    for (const auto& name : names) {
+        if (!added.insert(name).second) continue;  // a name listed twice is stored once
+        const auto path = files.pathOf(Folder::Temporary, name);
+        if (!path) return quoted(name) + " is not a plain file name";
+        const auto bytes = files.read(Folder::Temporary, name);
+        if (!bytes) return "cannot read " + quoted(name);
+        if (auto error = archive.add(name, *bytes, modificationTime(*path))) return *error;
+    }
+    std::string error;
+    const auto bytes = archive.finish(error);
+    if (!bytes) return error;
+    if (!atomicWriteFile(*target, *bytes)) return "cannot write " + quoted(archiveName);
+    return {};
+}
+
+class LibzipService final : public ZipService {
+public:
+    LibzipService(const Files& files, Log& log, PostToLoop post) : files_(files), log_(log), post_(std::move(post)) {}
+
+    void compress(std::vector<std::string> fileNames, std::string archiveName,
+                  std::function<void(const ZipResult&)> onDone) override {
+        worker_.run([this, fileNames = std::move(fileNames), archiveName = std::move(archiveName),
+                     onDone = std::move(onDone)]() mutable {
+            ZipResult result;
+            result.archiveName = archiveName;
+            result.error = buildArchive(files_, fileNames, archiveName);
+            result.ok = result.error.empty();
+            log_.line(result.ok ? "zip: wrote " + archiveName + " (" + std::to_string(fileNames.size()) + " files)"
+                                : "zip: " + archiveName + " failed: " + result.error);
+            post_([onDone = std::move(onDone), result = std::move(result)] {
+                if (onDone) onDone(result);
+            });
+        });
+    }
+
+private:
+    const Files& files_;
+    Log& log_;
+    PostToLoop post_;
+    WorkerThread worker_;  // last: destroyed (joined) first
+};
+
+}  // namespace
+
+std::unique_ptr<ZipService> makeZipService(const Files& files, Log& log, PostToLoop post) {
+    return std::make_unique<LibzipService>(files, log, std::move(post));
+}
+
+}  // namespace engine

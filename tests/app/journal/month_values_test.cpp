@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "app/journal/month_data.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using app::Json;
+
+class MonthValuesTest : public testsupport::AppTest {
+protected:
+    Json& division(app::App& a, const char* month = "Mar", const char* div = "R") { return a.BB.didata[month][div]; }
+};
+
+TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
+    const struct {
+        const char* type;
+        Json stored, definition, expected;
+    } cases[] = {
+        // The text becomes 7 and is cut to the maximum 5; true becomes 1.
+        {"numeric", Json::parse(R"([3,"7",null,true])"), Json{{"baseVal", 0}, {"max", 5}}, Json::parse("[3,5,0,1]")},
+        {"yesno", Json::parse(R"([1,0,null,true])"), Json::object(), Json::parse("[true,false,false,true]")},
+        {"yesno", Json::parse(R"({"2":"1","4":"no"})"), Json::object(), Json::parse("[false,true,false,false]")},
+        {"boolean", Json::parse(R"([true,false,"x",2])"), Json{{"baseVal", 5}, {"max", 6}}, Json::parse("[1,0,0,2]")},
+        {"numeric", Json(4), Json{{"baseVal", 70}, {"max", 200}}, Json::parse("[74,70,70,70]")},
+        // Normalised up to today (day 4); the fit covers the whole list.
+        {"numeric", Json::parse("[1,2,3,4,5,99]"), Json{{"max", 3}}, Json::parse("[1,2,3,3,3,3]")},
+    };
+    for (const auto& c : cases) {
+        app::App& a = at("2027-03-04 10:00");
+        Json definition = c.definition;
+        definition["name"] = "X";
+        a.dailyIndicators = Json::array({definition});
+        division(a)["X"] = c.stored;
+        app::setAllValues(a, "X", c.type);
+        EXPECT_EQ(division(a)["X"], c.expected) << c.type << " " << c.stored.dump();
+    }
+}
+
+TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
+    const struct {
+        Json base, max;
+        double repairedBase, repairedMax;
+    } cases[] = {{Json(10), Json(10), 10, 11}, {Json(-3), Json(5), 0, 5},     {Json(), Json(), 0, 10},
+                 {Json("ab12c3"), Json("x40"), 12, 40}, {Json("none"), Json(2), 0, 2}};
+    for (const auto& c : cases) {
+        app::App& a = at("2027-03-01 10:00");
+        Json definition = Json{{"name", "X"}, {"itype", "numeric"}};
+        if (!c.base.is_null()) definition["baseVal"] = c.base;
+        if (!c.max.is_null()) definition["max"] = c.max;
+        a.dailyIndicators = Json::array({definition, definition});
+        app::setAllValues(a, "X", "numeric");
+        for (const Json& repaired : a.dailyIndicators) {
+            EXPECT_EQ(repaired["baseVal"], c.repairedBase) << c.base.dump();
+            EXPECT_EQ(repaired["max"], c.repairedMax) << c.max.dump();
+        }
+    }
+}
+
+TEST_F(MonthValuesTest, FittingRaisesByTheBaseAndCutsAtTheMaximum) {
+    app::App& a = at("2027-03-15 10:00");
+    a.BB.MONTH = "Mar";
+    a.BB.DIV = "R";
+    division(a)["X"] = Json::parse(R"([0,5,150,250,"x",true,69.5])");
+    app::correctValBaseMax(a, "X", 70, 200);
+    EXPECT_EQ(division(a)["X"], Json::parse("[70,75,150,200,70,70,139.5]"));
+    division(a)["Y"] = Json::parse("[-1,11]");
+    app::correctValBaseMax(a, "Y", "base", Json::array());  // non-numbers: 0 and 10
+    EXPECT_EQ(division(a)["Y"], Json::parse("[-1,10]"));
+    app::correctValBaseMax(a, "missing", 0, 10);
+    EXPECT_FALSE(division(a).contains("missing"));
+}
+
+TEST_F(MonthValuesTest, WendleCorrectKeysRebuildsListsToToday) {
+    app::App& a = at("2027-03-05 10:00");
+    a.BB.MONTH = "Mar";
+    a.BB.DIV = "R";
+    a.dailyIndicators = Json::parse(R"([{"name":"Count","itype":"numeric"},{"name":"Yes","itype":"yesno"},
+                                        {"name":"Lone","itype":"numeric"},{"name":"New","itype":"yesno"}])");
+    a.lobal["maxes"] = Json{{"Count", 20}, {"Yes", 3}};
+    a.dailyIndicators[1]["max"] = 1;
+    division(a) = Json::parse(R"({"Count":{"1":4,"2":false,"9":6},"Yes":[1,0,null,true,"x",true,true],
+                                  "Lone":8,"notes":{"2":"two","9":"nine"},"startDiv":"00:00"})");
+    app::wendleCorrectKeys(a);
+    EXPECT_EQ(division(a)["Count"], Json::parse("[4,0,0,0,0]"));  // day 9 is dropped
+    // Only true or a number above 0 is a yes: 1, 0, absent, true gives true, false, false, true.
+    EXPECT_EQ(division(a)["Yes"], Json::parse("[true,false,false,true,false]"));
+    EXPECT_EQ(division(a)["Lone"], Json::parse("[8,0,0,0,0]"));
+    EXPECT_EQ(division(a)["New"], Json::parse("[false,false,false,false,false]"));
+    EXPECT_EQ(division(a)["notes"], Json::parse(R"(["","two","","",""])"));
+    EXPECT_EQ(a.dailyIndicators[0]["max"], 20);
+    EXPECT_EQ(a.dailyIndicators[1]["max"], 1);  // a definition's own maximum stays
+    EXPECT_FALSE(a.lobal.contains("maxes"));
+    EXPECT_EQ(division(a)["startDiv"], "00:00");
+}
+
+TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
+    const std::string lastYear = R"({"R":{"datyear":2026,"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16],
+        "Gone":[1],"notes":["a","b"],"timeDivName":"Night"},"O":{"Itch":[5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,0,0]}})";
+    const struct {
+        const char* moment;
+        std::string month;
+        Json itchR, itchO;
+        int year;
+    } cases[] = {
+        {"2027-03-01 08:00", lastYear, Json::array(), Json::array(), 2027},
+        {"2027-03-15 08:00", lastYear, Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14]"),
+         Json::parse("[5,5,5,5,5,5,5,5,5,5,5,5,5,5]"), 2027},
+        {"2027-03-15 08:00", R"({"R":{"datyear":2027,"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]}})",
+         Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]"), Json(), 2027},
+        {"2027-03-15 08:00", R"({"R":{"datyear":"2027","Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}})",
+         Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]"), Json(), -1},
+        {"2027-03-15 08:00", R"({"R":{"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}})",
+         Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14]"), Json(), 2027},
+    };
+    for (const auto& c : cases) {
+        app::App& a = at(c.moment);
+        a.dailyIndicators = Json::parse(R"([{"name":"Itch","itype":"numeric"}])");
+        a.BB.didata["Mar"] = Json::parse(c.month);
+        a.BB.didata["Feb"] = Json::parse(R"({"R":{"datyear":2020,"Itch":[3]}})");
+        app::checkDateCurrent(a);
+        const Json& r = a.BB.didata["Mar"]["R"];
+        EXPECT_EQ(r["Itch"], c.itchR) << c.moment << " " << c.month.substr(0, 30);
+        if (!c.itchO.is_null()) {
+            EXPECT_EQ(a.BB.didata["Mar"]["O"]["Itch"], c.itchO) << c.moment;
+        }
+        if (c.year > 0) {
+            EXPECT_EQ(r["datyear"], c.year) << c.moment;
+        }
+        if (c.month == lastYear) {
+            EXPECT_FALSE(r.contains("Gone"));                   // no indicator of that name any more
+            EXPECT_EQ(r["notes"], Json::parse(R"(["a","b"])"));  // notes are never touched
+            EXPECT_EQ(r["timeDivName"], "Night");
+        }
+        EXPECT_EQ(a.BB.didata["Feb"]["R"]["Itch"], Json::array({3}));  // only the current month is checked
+    }
+}
+
+TEST_F(MonthValuesTest, ShowingDecemberOnTheFirstOfJanuaryDoesNotCleanIt) {
+    app::App& a = at("2028-01-01 09:00");
+    a.dailyIndicators = Json::parse(R"([{"name":"Itch","itype":"numeric"}])");
+    a.BB.MONTH = "Dec";
+    a.BB.didata["Dec"] = Json::parse(R"({"R":{"datyear":2027,"Itch":[1,2,3]}})");
+    app::checkDateCurrent(a);
+    EXPECT_EQ(a.BB.didata["Dec"]["R"]["Itch"], Json::parse("[1,2,3]"));
+}
+
+TEST_F(MonthValuesTest, HistoriesJoinTheRunOfEarlierMonthsOldestFirst) {
+    app::App& a = at("2027-03-12 10:00");
+    a.BB.DIV = "R";
+    a.BB.didata = Json::parse(R"({"Mar":{"R":{"A":[5,6],"notes":["x"]}},"Feb":{"R":{"A":[3,4],"B":[true]}},
+                                  "Jan":{"O":{"A":[9]}},"Dec":{"R":{"A":[1]}}})");
+    const Json histories = app::getAllPrevMonths(a, {"A", "B", "C"});
+    EXPECT_EQ(histories["A"], Json::parse("[3,4,5,6]"));  // Jan has no R: the walk ends there
+    EXPECT_EQ(histories["B"], Json::parse("[true]"));
+    EXPECT_EQ(histories["C"], Json::array());
+    EXPECT_EQ(app::getAllPrevMonths(a, {"A"}, std::string("O"))["A"], Json::array());
+}
+
+TEST_F(MonthValuesTest, ReadinessIsThePositionOfTheLatestRecordedValue) {
+    const struct {
+        const char* itype;
+        Json current;
+        int expected;
+    } cases[] = {
+        {"numeric", Json::parse("[0,0,0,0,0,0,0,0,0,0,0,4,0]"), 12},  // first value on day 12
+        {"numeric", Json::parse("[0,0,0]"), 1},
+        {"yesno", Json::parse("[false,true,false]"), 2},
+        {"boolean", Json::parse("[0,0,0,0]"), 4},  // for other types a 0 counts as recorded
+        {"numeric", Json::parse(R"([0,"3",0])"), 2},
+    };
+    for (const auto& c : cases) {
+        app::App& a = at("2027-03-13 10:00");
+        a.BB.DIV = "R";
+        a.BB.didata["Mar"]["R"]["X"] = c.current;
+        const Json indicators = Json::array({Json{{"name", "X"}, {"itype", c.itype}}});
+        EXPECT_EQ(app::findOldestNonZero(a, indicators), c.expected) << c.itype << " " << c.current.dump();
+    }
+    app::App& a = at("2027-03-02 10:00");
+    a.BB.didata = Json::parse(R"({"Mar":{"R":{"X":[0,0]}},"Feb":{"R":{"X":[0,0,0,0,0,0,0,0,0,1,0,0]}}})");
+    EXPECT_EQ(app::findOldestNonZero(a, Json::parse(R"([{"name":"X","itype":"numeric"}])")), 10);
+}
+
+}  // namespace

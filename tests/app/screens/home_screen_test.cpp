@@ -1,0 +1,413 @@
+// The home screen and its rows, driven by touches on the virtual clock; the month and list
+// files on disk are checked after each change.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/text_utils.h"
+#include "support/home_fixture.h"
+
+namespace {
+
+using qv::Json;
+using testsupport::HomeTest;
+
+Json numeric(const std::string& name, double base, double max, bool round = true) {
+    return {{"name", name}, {"itype", "numeric"}, {"round", round}, {"max", max}, {"baseVal", base}};
+}
+Json yesno(const std::string& name) { return {{"name", name}, {"itype", "yesno"}, {"round", true}, {"max", 10}, {"baseVal", 0}}; }
+
+Json manyIndicators(int n) {
+    Json list = Json::array();
+    for (int i = 1; i <= n; ++i) list.push_back(numeric("Item " + std::to_string(i), 0, 10));
+    return list;
+}
+
+class HomeScreenTest : public HomeTest {
+protected:
+    // The knob's centre and the track's ends of a numeric row, in content units.
+    struct Track {
+        double knobX, y, left, right;
+    };
+    Track track(const std::string& name) {
+        const engine::Point knob = centre("slider:" + name);
+        const engine::DisplayObject* line = nullptr;
+        engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {
+            if (o.name == "track" && o.isShown() && std::abs(o.contentBounds().center().y - knob.y) < 1) line = &o;
+        });
+        EXPECT_NE(line, nullptr);
+        const engine::Bounds b = line ? line->contentBounds() : engine::Bounds{};
+        return {knob.x, knob.y, b.left + 5, b.right - 5};
+    }
+};
+
+TEST_F(HomeScreenTest, SliderStoresTheKnobPlaceAndATouchKeepsTheValue) {
+    start("2027-03-10 12:00", Json::array({numeric("Queasy", 0, 10)}));
+    Track t = track("Queasy");
+    // Far right, then the middle, then far left: 10, 5, 0, each in the month file at once.
+    drag(t.knobX, t.y, t.right + 80, t.y, 20);
+    EXPECT_EQ(textOf("value:Queasy"), "10");
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 10);
+    t = track("Queasy");
+    drag(t.knobX, t.y, (t.left + t.right) / 2, t.y, 20);
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 5);
+    t = track("Queasy");
+    drag(t.knobX, t.y, t.left - 80, t.y, 20);
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 0);
+
+    // A stored 4 survives a touch and release without movement.
+    app->BB.didata["Mar"]["R"]["Queasy"][9] = 4;
+    engine->scenes().gotoScene("indicators");
+    wait(50);
+    t = track("Queasy");
+    tap(t.knobX, t.y);
+    EXPECT_EQ(textOf("value:Queasy"), "4");
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 4);
+}
+
+TEST_F(HomeScreenTest, EveryMomentOfADragLeavesAWholeMonthFile) {
+    start("2027-03-10 12:00", Json::array({numeric("Queasy", 0, 10)}));
+    const Track t = track("Queasy");
+    engine->touch(1, engine::TouchPhase::Began, t.knobX, t.y);
+    double last = 0;
+    for (int k = 1; k <= 9; ++k) {
+        // The fifth write dies just before its rename, as a killed app would.
+        files->failBeforeRenameForTest(k == 5);
+        engine->touch(1, engine::TouchPhase::Moved, t.knobX + 57 * k, t.y);
+        const Json month = documentJson("wendleDat_Mar.json");  // parses whole every time
+        const double stored = month["R"]["Queasy"][9].get<double>();
+        if (k == 5)
+            EXPECT_EQ(stored, last) << "a failed write keeps the previous value";
+        else
+            EXPECT_EQ(stored, k) << "step " << k;
+        last = stored;
+    }
+    files->failBeforeRenameForTest(false);
+    engine->touch(1, engine::TouchPhase::Ended, t.knobX + 513, t.y);
+    EXPECT_EQ(fileValue("Mar", "Queasy", 10), 9);
+}
+
+TEST_F(HomeScreenTest, TypedValuesAreRoundedAndLimited) {
+    start("2027-03-10 12:00", Json::array({numeric("Blood glucose", 70, 200), numeric("Temperature", 35, 39, false)}));
+    struct Case {
+        std::string name, typed;
+        Json stored;
+    } cases[] = {
+        {"Blood glucose", "250", 200}, {"Blood glucose", "50", 70}, {"Blood glucose", "123", 123},
+        {"Temperature", "36.6", 36.6}, {"Temperature", "37,25", 37.3}, {"Temperature", "-3", 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " typed " + c.typed);
+        tap("value:" + c.name);
+        typeAndSubmit(c.typed);
+        EXPECT_EQ(textOf("value:" + c.name), qv::str(c.stored));
+        EXPECT_NEAR(fileValue("Mar", c.name, 10).get<double>(), c.stored.get<double>(), 1e-9);
+        EXPECT_FALSE(shown("valueInput"));
+    }
+    // Text without a number changes nothing and asks for one; the exit icon closes the input.
+    tap("value:Blood glucose");
+    typeAndSubmit("abc");
+    EXPECT_EQ(textOf("header"), "Please enter a number");
+    EXPECT_EQ(fileValue("Mar", "Blood glucose", 10), 123);
+    tap("exit");
+    EXPECT_FALSE(shown("valueInput"));
+    EXPECT_EQ(textOf("value:Blood glucose"), "123");
+    // The back key closes an open input and stays on the screen.
+    tap("value:Blood glucose");
+    engine->key({"back", true});
+    engine->key({"back", false});
+    wait(33);
+    EXPECT_FALSE(shown("valueInput"));
+    EXPECT_FALSE(engine->exitRequested());
+}
+
+TEST_F(HomeScreenTest, YesNoTappedTwiceEndsAsItBeganWithTheFileWrittenEachTime) {
+    start("2027-03-10 12:00", Json::array({yesno("Heartburn")}));
+    EXPECT_TRUE(shown("dash:Heartburn"));
+    EXPECT_FALSE(shown("check:Heartburn"));
+    tap("dash:Heartburn");
+    EXPECT_TRUE(shown("check:Heartburn"));
+    EXPECT_EQ(fileValue("Mar", "Heartburn", 10), true);
+    tap("check:Heartburn");
+    EXPECT_TRUE(shown("dash:Heartburn"));
+    EXPECT_EQ(fileValue("Mar", "Heartburn", 10), false);
+}
+
+TEST_F(HomeScreenTest, ASavedNoteReachesTheMonthFileAtOnce) {
+    start("2027-03-10 12:00", Json::array({numeric("Itch", 0, 10)}));
+    tap("notes");
+    ASSERT_TRUE(shown("textEditor"));
+    engine::KeyboardTarget* box = engine->keyboardTarget();
+    if (!box) {
+        tap("textBox");
+        box = engine->keyboardTarget();
+    }
+    ASSERT_NE(box, nullptr);
+    box->typeText("Slept badly");
+    tap("save");
+    EXPECT_FALSE(shown("textEditor"));
+    EXPECT_EQ(textOf("noteText"), "Slept badly");
+    const Json month = documentJson("wendleDat_Mar.json");
+    EXPECT_EQ(month["R"]["notes"][9], "Slept badly");
+}
+
+TEST_F(HomeScreenTest, DayArrowsWrapWithinReachableDays) {
+    start("2027-03-10 12:00");
+    EXPECT_EQ(textOf("title"), "Mar 10");
+    tap("day-fwd");  // no future days: wraps to the 1st
+    EXPECT_EQ(textOf("title"), "Mar 1");
+    tap("day-back");
+    EXPECT_EQ(textOf("title"), "Mar 10");
+    for (int i = 0; i < 7; ++i) tap("day-back");
+    EXPECT_EQ(textOf("title"), "Mar 3");
+    for (const char* expected : {"Mar 2", "Mar 1", "Mar 10"}) {
+        tap("day-back");
+        EXPECT_EQ(textOf("title"), expected);
+    }
+}
+
+TEST_F(HomeScreenTest, ThePreviousMonthIsDarkYellowAndItsChangesReachItsOwnFile) {
+    putDocument("wendleDat_Feb.json", R"({"R":{"startDiv":"00:00","timeDivName":"Night","Heartburn":[false]},
+                                          "O":{"startDiv":"12:00","timeDivName":"Day","Heartburn":[false,false,true]}})");
+    start("2028-03-10 12:00", Json::array({yesno("Heartburn")}));
+    tap("title");
+    EXPECT_EQ(textOf("title"), "Feb 29");  // 2028 is divisible by 4
+    const auto* title = static_cast<const engine::Text*>(find("title"));
+    EXPECT_DOUBLE_EQ(title->fill->r, 0.7);
+    EXPECT_DOUBLE_EQ(title->fill->b, 0.0);
+    tap("dash:Heartburn");
+    EXPECT_EQ(fileValue("Feb", "Heartburn", 29), true);
+    EXPECT_EQ(fileValue("Feb", "Heartburn", 3, "O"), true) << "the other divisions are written with it";
+    EXPECT_NE(fileValue("Mar", "Heartburn", 10), true);
+    tap("day-fwd");
+    EXPECT_EQ(textOf("title"), "Feb 1");
+    tap("title");
+    EXPECT_EQ(textOf("title"), "Mar 10");
+    EXPECT_DOUBLE_EQ(static_cast<const engine::Text*>(find("title"))->fill->r, 0.5);
+}
+
+TEST_F(HomeScreenTest, PagesSplitAndTheSwipeBandTurnsThem) {
+    start("2027-03-10 12:00", manyIndicators(9));
+    EXPECT_FALSE(shown("swipeBand"));
+    EXPECT_TRUE(shown("label:Item 9"));
+    EXPECT_TRUE(shown("notes"));
+
+    start("2027-03-10 12:00", manyIndicators(14));
+    EXPECT_EQ(app->NUMPAGES, 2);
+    EXPECT_TRUE(shown("label:Item 13"));
+    EXPECT_FALSE(shown("label:Item 14"));
+    EXPECT_FALSE(shown("notes"));
+    EXPECT_TRUE(shown("swipeBand"));
+    const engine::Point band = centre("APPswipeMask");
+    drag(band.x + 150, band.y - 60, band.x, band.y + 60);  // diagonal: 150 across, 120 down
+    wait(20);
+    EXPECT_EQ(app->PAGENUM, 1);
+    drag(band.x + 150, band.y, band.x - 50, band.y);  // to the left: next page
+    wait(20);
+    EXPECT_EQ(app->PAGENUM, 2);
+    EXPECT_TRUE(shown("label:Item 14"));
+    EXPECT_FALSE(shown("label:Item 13"));
+    EXPECT_TRUE(shown("notes"));
+    EXPECT_TRUE(shown("dot2"));
+    drag(band.x - 150, band.y, band.x + 50, band.y);  // to the right: previous page
+    wait(20);
+    EXPECT_EQ(app->PAGENUM, 1);
+
+    // While the graph page is open, the page holding the note alone is skipped.
+    start("2027-03-10 12:00", manyIndicators(10));
+    app->QPERPAGE = 13;
+    app->GRAPHING = true;
+    app->delayReturn(+1);
+    EXPECT_EQ(app->PAGENUM, 1);
+}
+
+TEST_F(HomeScreenTest, DraggingANameReordersOnlyWhenItPassesAnotherRow) {
+    start("2027-03-10 12:00");
+    const std::vector<std::string> before = indicatorNames();
+    // A tap opens the editor and never reorders.
+    tap("label:Heartburn");
+    EXPECT_TRUE(shown("itemEditor"));
+    EXPECT_EQ(indicatorNames(), before);
+    tap("edit:exit");
+    EXPECT_FALSE(shown("itemEditor"));
+
+    // The third name dragged above the first becomes the first; the list file follows.
+    const engine::Point third = centre("label:Heartburn"), first = centre("label:Blood glucose");
+    drag(third.x, third.y, third.x, first.y - 40, 12);
+    std::vector<std::string> expected = {"Heartburn", "Blood glucose", "Queasy", "Out of breath",
+                                         "Itch", "Face puffy", "Ankles puffy", "Energy"};
+    EXPECT_EQ(indicatorNames(), expected);
+    EXPECT_EQ(listFileNames(), expected);
+    EXPECT_FALSE(shown("itemEditor"));
+
+    // A short drag that passes no other row snaps back.
+    dragBy("label:Queasy", 0, 40);
+    EXPECT_EQ(indicatorNames(), expected);
+    EXPECT_NEAR(centre("label:Queasy").y, centre("slider:Queasy").y, 30);
+}
+
+TEST_F(HomeScreenTest, UnknownTypesShowNoControlAndBrokenRowsSayDataError) {
+    Json list = Json::array({{{"name", "Old"}, {"itype", "boolean"}}, numeric("Itch", 0, 10),
+                             {{"name", 42}, {"itype", "numeric"}}});
+    start("2027-03-10 12:00", list);
+    EXPECT_TRUE(shown("label:Old"));
+    EXPECT_FALSE(shown("slider:Old"));
+    EXPECT_FALSE(shown("dash:Old"));
+    EXPECT_EQ(countShownTexts("Data error"), 1);
+    EXPECT_TRUE(shown("slider:Itch"));
+}
+
+TEST_F(HomeScreenTest, ALongNameStaysWithinItsRowAndStillOpensItsEditor) {
+    std::string spaced;  // 100 characters in words of eight
+    for (size_t i = 0; i < 100; ++i) spaced += (i % 9 == 8) ? ' ' : 'w';
+    start("2027-03-10 12:00", Json::array({numeric("Itch", 0, 10), numeric(spaced, 0, 10), numeric("Energy", 0, 10)}));
+    const engine::Bounds label = find("label:" + spaced)->contentBounds();
+    EXPECT_LE(label.bottom - label.top, app->INDICOFF);
+    EXPECT_LT(find("label:Itch")->contentBounds().bottom, label.top);
+    EXPECT_LT(label.bottom, find("label:Energy")->contentBounds().top);
+    tap("label:" + spaced);
+    EXPECT_EQ(textOf("edit:nameText"), spaced);
+}
+
+TEST_F(HomeScreenTest, TimeSlotsExplainWhatIsNotYetReachable) {
+    putDocument("wendleDat_Mar.json",
+                R"({"R":{"startDiv":"00:00","timeDivName":"Night"},"O":{"startDiv":"12:00","timeDivName":"Day"}})");
+    start("2027-03-01 00:05");
+    EXPECT_EQ(textOf("div-name"), "Night");
+    EXPECT_FALSE(shown("div-next"));
+    EXPECT_FALSE(shown("div-prev"));
+    tap("day-fwd");
+    EXPECT_EQ(textOf("title"), "Mar 1");
+    tap("div-name");
+    EXPECT_EQ(countShownTexts("Where are my time slots?\nYou have only 1 slot of your 2 total available because the "
+                              "time of day is earlier than the start of the next time slot. \n\nYou cannot enter "
+                              "data in the future."), 1);
+}
+
+TEST_F(HomeScreenTest, DivisionArrowsStepThroughTheDivisionsThatHaveBegun) {
+    putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"Night"},
+        "O":{"startDiv":"08:00","timeDivName":"Day"},"Y":{"startDiv":"16:00","timeDivName":"Evening"}})");
+    start("2027-03-10 10:00", Json::array({yesno("Heartburn")}));
+    EXPECT_EQ(textOf("div-name"), "Day");  // the division of the present time
+    EXPECT_TRUE(shown("div-prev"));
+    EXPECT_FALSE(shown("div-next"));  // Evening has not begun
+    tap("dash:Heartburn");
+    EXPECT_EQ(fileValue("Mar", "Heartburn", 10, "O"), true);
+    tap("div-prev");
+    EXPECT_EQ(textOf("div-name"), "Night");
+    EXPECT_FALSE(shown("div-prev"));
+    EXPECT_TRUE(shown("dash:Heartburn")) << "each division keeps its own values";
+    tap("div-name");
+    EXPECT_GE(countShownTexts("Where are my time slots?\nYou have only 2 slots of your 3 total available because "
+                              "the time of day is earlier than the start of the next time slot. \n\nYou cannot "
+                              "enter data in the future."), 1);
+    tap("exit");
+    // Yesterday every division can be entered.
+    tap("day-back");
+    tap("div-next");
+    tap("div-next");
+    EXPECT_EQ(textOf("div-name"), "Evening");
+    EXPECT_EQ(textOf("title"), "Mar 9");
+
+    // The day-divisions screen announces new divisions: one division left hides the name.
+    app->lobal["orderedDivs"] = Json::array({"R"});
+    engine->dispatchEvent("changeTimeDiv");
+    EXPECT_FALSE(shown("div-name"));
+}
+
+TEST_F(HomeScreenTest, TheLockPromptComesOnAColdStartAndTheWalkthroughOnTheFirstShowOnly) {
+    std::vector<std::string> prompts, walkthroughs;
+    start("2027-03-10 12:00", nullptr, [&](app::App& a) {
+        a.lobal["uselock"] = true;
+        a.lobal.erase("interactiveHelp");
+        a.nav.addPanel(app::screen::lock, [&](const Json& args) { prompts.push_back(args["scope"]); });
+        a.nav.addPanel(app::screen::walkthrough, [&](const Json& args) { walkthroughs.push_back(args["scope"]); });
+    });
+    EXPECT_EQ(prompts, std::vector<std::string>{"indicators"});
+    EXPECT_EQ(walkthroughs, std::vector<std::string>{"indicators"});
+    engine->appEvent({engine::AppEventType::Resume, ""});
+    engine->scenes().gotoScene("indicators");
+    wait(300);
+    EXPECT_EQ(prompts.size(), 1u) << "returning to the screen asks for no PIN";
+    EXPECT_EQ(walkthroughs.size(), 1u);
+    EXPECT_EQ(app->lobal["experience"], 4);  // two shows, two each below 500
+}
+
+// Tests and benchmarks keep the engine after the journal: what the journal put on it (the home
+// scene, its view and menu cover, the swipe band, panels) must go with it, or a later go-to or
+// touch reaches the freed App.
+TEST_F(HomeScreenTest, AnEngineThatOutlivesItsJournalHoldsNothingOfIt) {
+    start("2027-03-10 12:00", manyIndicators(14));
+    ASSERT_TRUE(shown("swipeBand"));
+    const engine::Point band = centre("APPswipeMask");
+    const engine::Point menuButton = centre("menu");
+    tap("menu");
+    wait(400);
+    ASSERT_TRUE(shown("menu:graph"));
+    const engine::Point graph = centre("menu:graph");
+    ASSERT_NE(qv::alert(app->QV, "Head", "A panel on the screen"), nullptr);
+    app.reset();
+
+    engine->scenes().gotoScene("indicators");
+    EXPECT_TRUE(log.contains("no scene named \"indicators\""));
+    EXPECT_EQ(engine->scenes().currentView(), nullptr);
+    EXPECT_TRUE(engine->sceneLayer().children().empty());
+    EXPECT_TRUE(engine->stage().children().empty());
+    drag(band.x + 150, band.y, band.x - 50, band.y);
+    tap(menuButton.x, menuButton.y);
+    tap(graph.x, graph.y);
+    engine->key({"back", true});
+    engine->key({"back", false});
+    wait(2000);
+    EXPECT_FALSE(engine->exitRequested());
+}
+
+TEST_F(HomeScreenTest, TheMenuCallsItsSeamsAndShowsCredits) {
+    start("2027-03-10 12:00");
+    int graphs = 0, mails = 0, uploads = 0;
+    std::string graphDivision;
+    app->nav.addPanel(app::screen::graphs, [&](const Json& args) {
+        graphs += args["exitButton"].get<bool>();
+        graphDivision = args["division"];
+    });
+    app->nav.addPanel(app::screen::email, [&](const Json&) { ++mails; });
+    app->nav.addPanel(app::screen::backup, [&](const Json&) { ++uploads; });
+    EXPECT_FALSE(shown("menu:analysis"));
+    EXPECT_FALSE(shown("menu:upload"));
+    tap("menu");
+    wait(400);
+    tap("menu:graph");
+    tap("menu");
+    wait(400);
+    tap("menu:email");
+    EXPECT_EQ(graphs, 1);
+    EXPECT_EQ(graphDivision, "R");
+    EXPECT_EQ(mails, 1);
+
+    app->lobal["useDropBox"] = true;
+    app->BB.correlationReady = true;
+    engine->scenes().gotoScene("indicators");
+    tap("menu");
+    wait(400);
+    ASSERT_TRUE(shown("menu:analysis"));
+    int analysisShown = 0;
+    engine->scenes().add("correl_scene", {.create = {}, .show = [&](engine::Group&, engine::ScenePhase phase) {
+                                              analysisShown += phase == engine::ScenePhase::Did;
+                                          }, .hide = {}, .destroy = {}});
+    app->CORRDIR = "lead";
+    tap("menu:analysis");
+    EXPECT_EQ(analysisShown, 1);
+    EXPECT_EQ(app->CORRDIR, "");
+    engine->scenes().gotoScene("indicators");
+    tap("menu");
+    wait(400);
+    tap("menu:upload");
+    wait(250);
+    EXPECT_EQ(uploads, 1);
+    tap("menu");
+    wait(400);
+    tap("menu:about");
+    EXPECT_GE(countShownTexts(app->vars.INFOHEADER + app->vars.creditsMessage), 1);
+}
+
+}  // namespace
