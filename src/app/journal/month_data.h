@@ -53,8 +53,11 @@ void fitList(Json& list, double base, double max);
 // types any value but false. 0 when there is none.
 int oldestVal(const Json& list, const std::string& valueType);
 
-// name -> history: that name's day lists of the run of earlier months that have a record for the
-// division (default DIV), oldest first, followed by the current month's list.
+// name -> history of the division (default DIV), laid out by the calendar so that position d of
+// every history is the same day: each month of the contiguous run of earlier months that have a
+// record for the division (at most eleven) gives exactly as many entries as it has days, then the
+// current month gives today's number. Days a list does not reach, and months with a record but no
+// list for the name, are missing (null); each caller reads missing as its own rules say.
 Json getAllPrevMonths(App& app, const std::vector<std::string>& names,
                       const std::optional<std::string>& division = {});
 

@@ -18,28 +18,59 @@ int oldestVal(const Json& list, const std::string& valueType) {
     return 0;
 }
 
+namespace {
+
+// Days in a month of a year (1..12).
+int daysInMonth(int year, int month) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : lengths[month - 1];
+}
+
+int monthNumber(const std::string& abbreviation) {
+    for (int m = 1; m <= 12; ++m)
+        if (monthAbbreviation(m) == abbreviation) return m;
+    return 0;
+}
+
+// Appends exactly `days` entries of a month: the list's entries where it reaches, missing (null)
+// after its end or when the month has no list at all.
+void appendMonth(Json& history, const Json* list, int days) {
+    const Json entries = list ? asDayList(*list) : Json::array();
+    for (int i = 0; i < days; ++i)
+        history.push_back(static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)] : Json());
+}
+
+}  // namespace
+
 Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
     const std::string D = division.value_or(app.BB.DIV);
-    const std::string current = app.currentMonth();
-    Json histories = Json::object();
-    const Json* now = tryForMonth(app, current, D);
-    for (const std::string& name : names) {
-        const Json* list = now ? qv::member(*now, name) : nullptr;
-        histories[name] = list ? asDayList(*list) : Json::array();
-    }
-    if (!names.empty() && app.QV.DEBUG) app.QV.console("starting data: " + qv::encodeCompact(histories[names.front()]));
+    const engine::LocalDateTime now = app.now();
+    const std::string current = monthAbbreviation(now.month);
+    // The contiguous run of earlier months with a record for D, walked back at most eleven months.
+    struct RunMonth {
+        const Json* record;
+        int days;
+    };
+    std::vector<RunMonth> run;
+    int year = now.year;
     for (std::string month = getPrevMonth(current); month != current; month = getPrevMonth(month)) {
         const Json* record = tryForMonth(app, month, D);
         if (!record) break;
-        for (const std::string& name : names) {
-            const Json* older = qv::member(*record, name);
-            if (!older) continue;
-            Json joined = asDayList(*older);
-            Json& history = histories[name];
-            joined.insert(joined.end(), history.begin(), history.end());
-            history = std::move(joined);
-        }
+        const int number = monthNumber(month);
+        if (number == 12) --year;
+        run.push_back({record, daysInMonth(year, number)});
     }
+    const Json* currentRecord = tryForMonth(app, current, D);
+    Json histories = Json::object();
+    for (const std::string& name : names) {
+        Json history = Json::array();
+        for (auto it = run.rbegin(); it != run.rend(); ++it) appendMonth(history, qv::member(*it->record, name), it->days);
+        if (currentRecord || !run.empty())
+            appendMonth(history, currentRecord ? qv::member(*currentRecord, name) : nullptr, now.day);
+        histories[name] = std::move(history);
+    }
+    if (!names.empty() && app.QV.DEBUG) app.QV.console("starting data: " + qv::encodeCompact(histories[names.front()]));
     return histories;
 }
 

@@ -145,16 +145,35 @@ TEST_F(MonthValuesTest, ShowingDecemberOnTheFirstOfJanuaryDoesNotCleanIt) {
     EXPECT_EQ(a.BB.didata["Dec"]["R"]["Itch"], Json::parse("[1,2,3]"));
 }
 
-TEST_F(MonthValuesTest, HistoriesJoinTheRunOfEarlierMonthsOldestFirst) {
+// Position d of every history is the same calendar day, whatever the lists hold: a month gives
+// as many entries as it has days (missing where its list stops or is absent), today ends it.
+TEST_F(MonthValuesTest, HistoriesLineUpByTheCalendarOverTheRunOfEarlierMonths) {
+    const auto missing = [](int n) { return std::vector<Json>(static_cast<size_t>(n), Json()); };
+    const auto join = [](std::initializer_list<std::vector<Json>> parts) {
+        Json out = Json::array();
+        for (const auto& part : parts)
+            for (const Json& entry : part) out.push_back(entry);
+        return out;
+    };
     app::App& a = at("2027-03-12 10:00");
     a.BB.DIV = "R";
-    a.BB.didata = Json::parse(R"({"Mar":{"R":{"A":[5,6],"notes":["x"]}},"Feb":{"R":{"A":[3,4],"B":[true]}},
-                                  "Jan":{"O":{"A":[9]}},"Dec":{"R":{"A":[1]}}})");
+    // B was added in March; A's February list stops after two days; C has no list anywhere.
+    a.BB.didata = Json::parse(R"({"Mar":{"R":{"A":[5,6],"B":[true,false,true],"notes":["x"]}},
+                                  "Feb":{"R":{"A":[3,4]}},"Jan":{"O":{"A":[9]}},"Dec":{"R":{"A":[1]}}})");
     const Json histories = app::getAllPrevMonths(a, {"A", "B", "C"});
-    EXPECT_EQ(histories["A"], Json::parse("[3,4,5,6]"));  // Jan has no R: the walk ends there
-    EXPECT_EQ(histories["B"], Json::parse("[true]"));
-    EXPECT_EQ(histories["C"], Json::array());
+    // Jan has no R: the run is February (28 days in 2027) and March to the 12th.
+    EXPECT_EQ(histories["A"], join({{3, 4}, missing(26), {5, 6}, missing(10)}));
+    EXPECT_EQ(histories["B"], join({missing(28), {true, false, true}, missing(9)}));
+    EXPECT_EQ(histories["C"], join({missing(40)}));
     EXPECT_EQ(app::getAllPrevMonths(a, {"A"}, std::string("O"))["A"], Json::array());
+
+    // Walking back over the new year: a leap February of the year before, December of two years back.
+    app::App& b = at("2029-01-02 10:00");
+    b.BB.didata = Json::parse(R"({"Jan":{"R":{"A":[1]}},"Dec":{"R":{"A":[2]}},"Nov":{"R":{}}})");
+    EXPECT_EQ(b.store.histories({"A"}, std::string("R"))["A"], join({missing(30), {2}, missing(30), {1}, missing(1)}));
+    app::App& c = at("2028-03-01 10:00");
+    c.BB.didata = Json::parse(R"({"Mar":{"R":{}},"Feb":{"R":{"A":[7]}},"Jan":{"R":{}}})");
+    EXPECT_EQ(c.store.histories({"A"}, std::string("R"))["A"].size(), 31u + 29u + 1u);
 }
 
 TEST_F(MonthValuesTest, ReadinessIsThePositionOfTheLatestRecordedValue) {
