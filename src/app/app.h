@@ -85,7 +85,7 @@ public:
     // The recorded days: every read and write of a day value, a month file or a history.
     JournalStore store{*this};
     // How every screen and panel is reached, and what takes them off the engine with the App.
-    Navigator nav{*this};
+    Navigator nav{QV, APPswipeMask};
     BuildSettings build;
     Hooks hooks;
     // The platform's services (zip, HTTP, credentials, mail, browser, device, busy indicator) when

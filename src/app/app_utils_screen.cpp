@@ -8,6 +8,11 @@ namespace app {
 
 void reenterScene(App& app) { app.nav.reenterScene(); }
 
+void restartWendle(App& app) {
+    app.BACKSCENE = screen::home;
+    app.nav.goHome();
+}
+
 bool justExit(App& app) {
     Navigator::close(app.QV.overlays.APPsettingsGroup);
     if (app.APPswipeMask) app.APPswipeMask->isVisible = true;

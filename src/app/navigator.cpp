@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
-#include "app/app.h"
 #include "engine/engine.h"
+#include "toolkit/toolkit.h"
 
 namespace app {
 
+engine::Engine* Navigator::engine() const { return tk_.engine; }
+
 void Navigator::addScene(const std::string& name, engine::SceneHandlers handlers) {
-    if (!app_.hasEngine()) return;
+    if (!engine()) return;
     if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end()) scenes_.push_back(name);
-    app_.engine().scenes().add(name, std::move(handlers));
+    engine()->scenes().add(name, std::move(handlers));
 }
 
 void Navigator::addPanel(const std::string& name, Opener open) { panels_[name] = std::move(open); }
 
 bool Navigator::has(const std::string& name) const {
     if (panels_.count(name)) return true;
-    return app_.hasEngine() && app_.engine().scenes().has(name);
+    return engine() && engine()->scenes().has(name);
 }
 
 bool Navigator::open(const std::string& name, const Json& args, const std::string& from) {
@@ -26,21 +28,21 @@ bool Navigator::open(const std::string& name, const Json& args, const std::strin
         opener(args);
         return true;
     }
-    if (app_.hasEngine() && app_.engine().scenes().has(name)) {
-        app_.engine().scenes().gotoScene(name);
+    if (engine() && engine()->scenes().has(name)) {
+        engine()->scenes().gotoScene(name);
         return true;
     }
-    app_.QV.log.line(from + ": " + name + " is not built yet");
+    tk_.log.line(from + ": " + name + " is not built yet");
     return false;
 }
 
 void Navigator::goHome() {
-    if (app_.hasEngine()) app_.engine().scenes().gotoScene(screen::home);
+    if (engine()) engine()->scenes().gotoScene(screen::home);
 }
 
 void Navigator::reenterScene() {
-    if (!app_.hasEngine()) return;
-    engine::SceneManager& scenes = app_.engine().scenes();
+    if (!engine()) return;
+    engine::SceneManager& scenes = engine()->scenes();
     const std::string current = scenes.currentName();
     if (!current.empty()) scenes.gotoScene(current);
 }
@@ -53,15 +55,15 @@ void Navigator::place(engine::GroupPtr& slot, engine::GroupPtr panel) {
 void Navigator::close(engine::GroupPtr& slot) { qv::OverlaySlots::close(slot); }
 
 void Navigator::tearDown() {
-    if (!app_.hasEngine()) return;
-    engine::Engine& engine = app_.engine();
+    if (!engine()) return;
+    engine::Engine& engine = *this->engine();
     // An engine may outlive its journal (tests, benchmarks): nothing left on it may still reach
     // the App. Its panels, the swipe band and its scenes' views hold handlers that do.
-    qv::OverlaySlots& overlays = app_.QV.overlays;
+    qv::OverlaySlots& overlays = tk_.overlays;
     overlays.closeAllPanels();
     for (engine::ObjectPtr* cover : {&overlays.touchCover, &overlays.menuMask, &overlays.loadingCover})
         if (*cover) (*cover)->removeSelf();
-    if (app_.APPswipeMask) app_.APPswipeMask->removeSelf();
+    if (swipeBand_) swipeBand_->removeSelf();
     for (const std::string& name : scenes_) engine.scenes().forget(name);
     scenes_.clear();
     panels_.clear();

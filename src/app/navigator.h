@@ -16,9 +16,15 @@
 #include "engine/scene/scenes.h"
 #include "toolkit/json.h"
 
+namespace engine {
+class Engine;
+}
+namespace qv {
+class Toolkit;
+}
+
 namespace app {
 
-class App;
 using qv::Json;
 
 // The names screens are reached by. Scenes carry the names the engine knows them by.
@@ -42,7 +48,9 @@ class Navigator {
 public:
     using Opener = std::function<void(const Json& args)>;
 
-    explicit Navigator(App& app) : app_(app) {}
+    // On the toolkit's engine (none in model tests) and overlay slots; swipeBand is the App's
+    // page swipe band, taken off with everything else.
+    Navigator(qv::Toolkit& toolkit, engine::GroupPtr& swipeBand) : tk_(toolkit), swipeBand_(swipeBand) {}
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
 
@@ -71,7 +79,9 @@ public:
     void tearDown();
 
 private:
-    App& app_;
+    engine::Engine* engine() const;
+    qv::Toolkit& tk_;
+    engine::GroupPtr& swipeBand_;
     std::map<std::string, Opener> panels_;
     std::vector<std::string> scenes_;
 };

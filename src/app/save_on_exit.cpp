@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/journal/month_data.h"
-#include "app/startup.h"
+#include "app/app_utils_screen.h"
 #include "app/journal/time_slots.h"
 #include "engine/engine.h"
 #include "toolkit/json_codec.h"

@@ -3,6 +3,7 @@
 
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/app_utils_screen.h"
 #include "app/save_on_exit.h"
 #include "app/journal/time_slots.h"
 #include "engine/services/device_facts.h"
@@ -178,11 +179,6 @@ void finishSetup(App& app) {
 }
 
 }  // namespace
-
-void restartWendle(App& app) {
-    app.BACKSCENE = "indicators";
-    app.nav.goHome();
-}
 
 void firstStart(App& app) {
     app.lobal["UID"] = app.QV.fetchUID("FF");

@@ -30,8 +30,6 @@ void runStartup(App& app);
 // before the start-up steps, so the scenes exist when start-up goes to the home scene.
 void connectModules(App& app);
 
-// BACKSCENE becomes "indicators" and the home scene is shown.
-void restartWendle(App& app);
 
 // The first start of an installation: a UID made by fetchUID("FF"), the current division's day
 // lists cut to NUMDAY, shortTitle set, and the settings file written.
