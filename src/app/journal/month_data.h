@@ -44,7 +44,7 @@ void setAllValues(App& app, const std::string& name, const std::string& valueTyp
                   std::optional<std::string> division = {});
 
 // Fits the list of name in MONTH and DIV between base and max (non-numbers: 0 and 10). An entry
-// below the base is raised by the base (base 70: 5 becomes 75); one above max becomes max.
+// below the base, or one that is no number, becomes the base; one above max becomes max.
 void correctValBaseMax(App& app, const std::string& name, const Json& base, const Json& max);
 // The same rule on one list.
 void fitList(Json& list, double base, double max);

@@ -102,7 +102,9 @@ void fitList(Json& list, double base, double max) {
     for (Json& entry : list) {
         const auto read = qv::toNumber(entry);
         double value = read.value_or(base);
-        if (value < base) value += base;
+        // A value below the base (recorded before the base was raised) sits on the base: it is
+        // never turned into a number the user did not enter.
+        if (value < base) value = base;
         if (value > max) value = max;
         if (!(read && entry.is_number() && *read == value)) entry = qv::numberJson(value);
     }

@@ -257,7 +257,8 @@ void showDid(const HomePtr& h, engine::Group& view) {
     } else {
         h->title->fill = isCurrentMonth(app) ? kTitleCurrent : kTitlePrevious;
     }
-    if (app.APPswipeMask) app.APPswipeMask->isVisible = app.NUMPAGES >= 2;
+    // The graph page turns its pages with its own swipe layer.
+    if (app.APPswipeMask) app.APPswipeMask->isVisible = app.NUMPAGES >= 2 && !app.GRAPHING;
     if (app.QV.device.is_iPad) {
         h->rows->toBack();
         h->background->toBack();

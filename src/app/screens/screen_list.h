@@ -9,3 +9,5 @@
 //     timers and first-use flows, hide stops them;
 //   - void registerX(App&) adds its scene (nav.addScene) or panel opener (nav.addPanel).
 ROZAZED_SCREEN(registerHomeScreen)
+ROZAZED_SCREEN(registerGraphPage)
+ROZAZED_SCREEN(registerEmailExport)

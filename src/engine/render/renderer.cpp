@@ -98,7 +98,7 @@ bool Renderer::captureScreen(const Group& root, const ScreenMetrics& metrics, co
     }
     Canvas canvas(width, height);
     drawScreen(canvas.cr(), root, metrics);
-    if (writePngFile(canvas.surface(), pngPath)) return true;
+    if (writePngFile(canvas.surface(), pngPath, PngEncoding::Fast)) return true;
     impl_->log.line("Screen capture could not be written to " + pngPath);
     return false;
 }
@@ -120,13 +120,13 @@ bool Renderer::captureObject(const DisplayObject& object, const std::string& png
     if (const Group* parent = object.parent()) {
         const Affine m = parent->contentTransform();
         const double det = m.a * m.d - m.b * m.c;
-        if (!(std::abs(det) > 1e-12)) return writePngFile(canvas.surface(), pngPath);
+        if (!(std::abs(det) > 1e-12)) return writePngFile(canvas.surface(), pngPath, PngEncoding::Fast);
         cairo_matrix_t matrix;
         cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
         cairo_transform(cr, &matrix);
     }
     impl_->painter.paint(cr, object, ancestorsAlpha(object));
-    if (writePngFile(canvas.surface(), pngPath)) return true;
+    if (writePngFile(canvas.surface(), pngPath, PngEncoding::Fast)) return true;
     impl_->log.line("Capture of \"" + object.name + "\" could not be written to " + pngPath);
     return false;
 }

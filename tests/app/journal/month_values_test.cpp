@@ -22,7 +22,8 @@ TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
         {"yesno", Json::parse(R"([1,0,null,true])"), Json::object(), Json::parse("[true,false,false,true]")},
         {"yesno", Json::parse(R"({"2":"1","4":"no"})"), Json::object(), Json::parse("[false,true,false,false]")},
         {"boolean", Json::parse(R"([true,false,"x",2])"), Json{{"baseVal", 5}, {"max", 6}}, Json::parse("[1,0,0,2]")},
-        {"numeric", Json(4), Json{{"baseVal", 70}, {"max", 200}}, Json::parse("[74,70,70,70]")},
+        // A lone value under the base sits on the base, never base + value.
+        {"numeric", Json(4), Json{{"baseVal", 70}, {"max", 200}}, Json::parse("[70,70,70,70]")},
         // Normalised up to today (day 4); the fit covers the whole list.
         {"numeric", Json::parse("[1,2,3,4,5,99]"), Json{{"max", 3}}, Json::parse("[1,2,3,3,3,3]")},
     };
@@ -57,16 +58,20 @@ TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
     }
 }
 
-TEST_F(MonthValuesTest, FittingRaisesByTheBaseAndCutsAtTheMaximum) {
+TEST_F(MonthValuesTest, FittingHoldsValuesBetweenTheBaseAndTheMaximum) {
     app::App& a = at("2027-03-15 10:00");
     a.BB.MONTH = "Mar";
     a.BB.DIV = "R";
     division(a)["X"] = Json::parse(R"([0,5,150,250,"x",true,69.5])");
     app::correctValBaseMax(a, "X", 70, 200);
-    EXPECT_EQ(division(a)["X"], Json::parse("[70,75,150,200,70,70,139.5]"));
-    division(a)["Y"] = Json::parse("[-1,11]");
+    // A value recorded under a lower base stays on the base, never base + value.
+    EXPECT_EQ(division(a)["X"], Json::parse("[70,70,150,200,70,70,70]"));
+    division(a)["Y"] = Json::parse("[-1,11,36]");
     app::correctValBaseMax(a, "Y", "base", Json::array());  // non-numbers: 0 and 10
-    EXPECT_EQ(division(a)["Y"], Json::parse("[-1,10]"));
+    EXPECT_EQ(division(a)["Y"], Json::parse("[0,10,10]"));
+    division(a)["Z"] = Json::parse("[36,38,40]");
+    app::correctValBaseMax(a, "Z", 37, 39);
+    EXPECT_EQ(division(a)["Z"], Json::parse("[37,38,39]"));
     app::correctValBaseMax(a, "missing", 0, 10);
     EXPECT_FALSE(division(a).contains("missing"));
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The graph page: a full-screen overlay over the home screen with a small 28-day graph of every
+// indicator of one page, for one division of the day, in that division's colours. Also the
+// drawing routine of one small graph.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/display.h"
+
+namespace app {
+
+class App;
+
+// One small graph. Unset places and sizes take the screen centre and half the screen.
+struct GraphParams {
+    std::optional<double> xloc, yloc;      // centre, content units
+    std::optional<double> width, height;   // content units
+    int maxx = 28;                         // positions on the time axis
+    double maxy = 10;                      // height of the scale
+    std::vector<double> values;            // one per position, from the left
+    std::optional<std::string> color;      // data colour (six hex digits); yellow
+    double base = 0;                       // subtracted from every value first
+    std::optional<std::string> div;        // division for the axis colour; the one in view
+    bool skipZero = false;                 // join only the values above the base
+    bool isbar = false;                    // bars instead of a line
+    bool decimal = false;                  // midline label with one decimal
+};
+// Draws one small graph into a new group (not inserted anywhere) and returns it. Its data line
+// is named "graph-line", its bars "graph-bar" (each a stroke from the bottom to its top).
+engine::GroupPtr drawGraph(App& app, const GraphParams& params);
+
+// Builds the graph page of division tdiv (the division in view when empty) on the current page
+// PAGENUM, in the current scene, and returns it. With showexit it gets an exit button and is held
+// in APPsettingsGroup (closed with the other panels); without, it is a bare picture for captures.
+// bg is the home screen's background colour, kept for callers that pass it.
+engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& bg, const std::string& tdiv);
+// Takes the graph page off, clears GRAPHING and goes back to the current scene (justExit).
+bool removeGraphs(App& app);
+
+}  // namespace app
