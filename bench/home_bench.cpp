@@ -2,8 +2,11 @@
 // divisions with every day filled. The show phase (both phases, rows rebuilt), the drawing of the
 // frame it leaves, one slider step (the knob moved, the value stored and the month file
 // rewritten atomically), the same step with its frame, and reloadData of a full page alone.
+// The frame's yardstick is a bare clear and paint of a surface of the screen's size.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,6 +109,41 @@ void BM_HomeFrame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(renderer.renderPixels(home.engine->root(), home.engine->metrics(), w, h));
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
+
+// The frame as the window takes it: drawn into the renderer's kept surface, no copy out.
+void BM_HomeFrameAsTheWindowDrawsIt(benchmark::State& state) {
+    Home home;
+    engine::Renderer renderer(home.engine->config().assetsFolder, home.log);
+    renderer.renderFrame(home.engine->root(), home.engine->metrics());
+    engine::Renderer::Frame frame;
+    for (auto _ : state) benchmark::DoNotOptimize(frame = renderer.renderFrame(home.engine->root(), home.engine->metrics()));
+    state.counters["width"] = frame.width;
+    state.counters["height"] = frame.height;
+}
+BENCHMARK(BM_HomeFrameAsTheWindowDrawsIt)->Unit(benchmark::kMillisecond);
+
+// The yardstick of a frame: a bare Cairo clear and paint of a surface of the same size.
+void BM_BareCairoClearAndPaint(benchmark::State& state) {
+    Home home;
+    const engine::ScreenMetrics& metrics = home.engine->metrics();
+    const int width = static_cast<int>(std::lround(metrics.FULLWID * metrics.scale));
+    const int height = static_cast<int>(std::lround(metrics.FULLHGT * metrics.scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    for (auto _ : state) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    cairo_surface_destroy(surface);
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+}
+BENCHMARK(BM_BareCairoClearAndPaint)->Unit(benchmark::kMillisecond);
 
 // One finger on the first knob, moving 60 units right and left in turn: every move changes the
 // value, so every move stores it and rewrites the month file.

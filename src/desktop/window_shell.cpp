@@ -176,13 +176,13 @@ void WindowShell::syncTextInput() {
 }
 
 void WindowShell::draw() {
-    int width = 0, height = 0;
-    const std::vector<uint32_t> pixels = renderer_.renderPixels(engine_.root(), engine_.metrics(), width, height);
+    // The renderer's own surface goes straight into the texture: no copy of the frame between.
+    const engine::Renderer::Frame frame = renderer_.renderFrame(engine_.root(), engine_.metrics());
     engine_.clearRedraw();
     lastFrameMs_ = ticks_.nowMs();
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return;
-    if (!texture_ || width != textureWidth_ || height != textureHeight_) makeTexture(width, height);
-    SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
+    if (!frame.pixels) return;
+    if (!texture_ || frame.width != textureWidth_ || frame.height != textureHeight_) makeTexture(frame.width, frame.height);
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.stride);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     SDL_RenderCopy(sdl_, texture_, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "toolkit/json_codec.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -155,47 +156,78 @@ private:
 
 std::string scalarText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-bool allPlain(const Json& list) {
-    for (const auto& item : list)
-        if (item.is_structured()) return false;
-    return true;
-}
+// Writes the indented text in one pass into one buffer. Plain values go through one serializer
+// bound to the buffer, so they read exactly as a dump of each would (floats, escapes, replaced
+// bytes) without a string, an adapter and a serializer made per number.
+class IndentedWriter {
+public:
+    explicit IndentedWriter(std::string& out)
+        : out_(out), plain_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
 
-void indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
-
-void writeIndented(std::string& out, const Json& v, int depth) {
-    if (v.is_object() && !v.empty()) {
-        out += "{\n";
-        size_t i = 0;
-        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-            indent(out, depth + 1);
-            out += scalarText(Json(it.key()));
-            out += ": ";
-            writeIndented(out, it.value(), depth + 1);
-            out += i + 1 < v.size() ? ",\n" : "\n";
+    void write(const Json& v, int depth) {
+        if (v.is_object() && !v.empty()) {
+            out_ += "{\n";
+            size_t i = 0;
+            for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+                indent(depth + 1);
+                key(it.key());
+                out_ += ": ";
+                write(it.value(), depth + 1);
+                out_ += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            indent(depth);
+            out_ += '}';
+        } else if (v.is_array() && !v.empty() && !allPlain(v)) {
+            out_ += "[\n";
+            for (size_t i = 0; i < v.size(); ++i) {
+                indent(depth + 1);
+                write(v[i], depth + 1);
+                out_ += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            indent(depth);
+            out_ += ']';
+        } else if (v.is_array() && !v.empty()) {
+            out_ += '[';
+            bool first = true;
+            for (const Json& item : v) {
+                if (!first) out_ += ", ";
+                first = false;
+                plain_.dump(item, false, false, 0);
+            }
+            out_ += ']';
+        } else {
+            plain_.dump(v, false, false, 0);
         }
-        indent(out, depth);
-        out += '}';
-    } else if (v.is_array() && !v.empty() && !allPlain(v)) {
-        out += "[\n";
-        for (size_t i = 0; i < v.size(); ++i) {
-            indent(out, depth + 1);
-            writeIndented(out, v[i], depth + 1);
-            out += i + 1 < v.size() ? ",\n" : "\n";
-        }
-        indent(out, depth);
-        out += ']';
-    } else if (v.is_array() && !v.empty()) {
-        out += '[';
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (i) out += ", ";
-            out += scalarText(v[i]);
-        }
-        out += ']';
-    } else {
-        out += scalarText(v);
     }
-}
+
+private:
+    static bool allPlain(const Json& list) {
+        for (const auto& item : list)
+            if (item.is_structured()) return false;
+        return true;
+    }
+
+    void indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
+
+    // Keys of printable ASCII without quotes or backslashes are their own JSON text; others are
+    // escaped as a text value would be.
+    void key(const std::string& k) {
+        const bool verbatim = std::all_of(k.begin(), k.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+        });
+        if (verbatim) {
+            out_ += '"';
+            out_ += k;
+            out_ += '"';
+        } else {
+            plain_.dump(Json(k), false, false, 0);
+        }
+    }
+
+    std::string& out_;
+    nlohmann::detail::serializer<Json> plain_;
+};
 
 }  // namespace
 
@@ -214,7 +246,7 @@ std::string encodeCompact(const Json& value) { return scalarText(value); }
 
 std::string encodeIndented(const Json& value) {
     std::string out;
-    writeIndented(out, value, 0);
+    IndentedWriter(out).write(value, 0);
     out += '\n';
     return out;
 }

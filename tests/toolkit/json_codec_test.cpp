@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 using qv::decodeJson;
@@ -93,6 +97,87 @@ TEST(JsonEncode, InvalidUtf8IsReplacedNotThrown) {
     const Json value = Json::array({std::string("bad \xff byte")});
     EXPECT_NO_THROW(qv::encodeIndented(value));
     EXPECT_TRUE(decodeJson(qv::encodeCompact(value)));
+}
+
+// The indented text as it was first written: every plain value and key dumped on its own. Files
+// written since must keep reading the same, byte for byte.
+std::string dumpedOneByOne(const Json& v, int depth = 0) {
+    auto text = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const std::string pad(static_cast<size_t>(depth) * 2, ' '), inner(static_cast<size_t>(depth + 1) * 2, ' ');
+    std::string out;
+    bool plain = true;
+    for (const auto& item : v) plain = plain && !item.is_structured();
+    if (v.is_object() && !v.empty()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i)
+            out += inner + text(Json(it.key())) + ": " + dumpedOneByOne(it.value(), depth + 1) + (i + 1 < v.size() ? ",\n" : "\n");
+        out += pad + "}";
+    } else if (v.is_array() && !v.empty() && !plain) {
+        out += "[\n";
+        for (size_t i = 0; i < v.size(); ++i)
+            out += inner + dumpedOneByOne(v[i], depth + 1) + (i + 1 < v.size() ? ",\n" : "\n");
+        out += pad + "]";
+    } else if (v.is_array() && !v.empty()) {
+        out += "[";
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ", ";
+            out += text(v[i]);
+        }
+        out += "]";
+    } else {
+        out += text(v);
+    }
+    return out;
+}
+
+// A year of month files as the journal writes them (six divisions of 40 indicators, a note a day)
+// with the odd values that files meet: halves, thirds and huge or tiny floats, negatives, nulls,
+// texts with quotes, backslashes, control characters, other scripts and broken UTF-8, keys that
+// need escaping, and empty or nested lists and objects.
+Json monthOfYear(int m) {
+    const double odd[] = {0.5, 1.0 / 3, -2.25, 1e-7, 1e300, -0.0, 12345.678, 3.0, std::numeric_limits<double>::denorm_min()};
+    const std::string notes[] = {"walked 3 km", "a \"quoted\" word", "back\\slash", "tab\there\nnew line",
+                                 "caf\xc3\xa9 \xe6\x97\xa5\xe8\xa8\x98 \xf0\x9f\x98\x80", "bad \xff byte", std::string("nul\0in", 6),
+                                 "\x01\x1f control", ""};
+    Json record = Json::object();
+    const char* divisions[] = {"R", "O", "Y", "G", "B", "V"};
+    const int days = 28 + (m * 5) % 4;
+    for (int d = 0; d < 6; ++d) {
+        Json division{{"startDiv", "0" + std::to_string(d) + ":00"}, {"timeDivName", "Division " + std::string(divisions[d])}};
+        if (d == 0) division["datyear"] = 2026 + (m < 3);
+        for (int i = 0; i < 40; ++i) {
+            Json list = Json::array();
+            for (int day = 1; day <= days; ++day) {
+                const int k = day * 7 + i * 3 + m;
+                if (i % 5 == 4) list.push_back(k % 3 == 0);
+                else if (i % 7 == 6) list.push_back(odd[k % 9]);
+                else if (i % 11 == 10 && k % 4 == 0) list.push_back(nullptr);
+                else list.push_back(k % 10 - (i == 13 ? 5 : 0));
+            }
+            division[i == 17 ? "Indicator \"" + std::to_string(i) + "\" \xc3\xa9" : "Indicator " + std::to_string(i)] = list;
+        }
+        Json dayNotes = Json::array();
+        for (int day = 1; day <= days; ++day) dayNotes.push_back(notes[(day + d + m) % 9]);
+        division["notes"] = dayNotes;
+        division["bad \xfe key"] = Json::array();
+        division["nested"] = Json::array({Json::array({1, 2}), Json::object(), Json::array(), Json{{"a", Json::array({1.5})}}});
+        division["empty"] = Json::object();
+        record[divisions[d]] = division;
+    }
+    record["unsigned"] = std::numeric_limits<uint64_t>::max();
+    record["lowest"] = std::numeric_limits<int64_t>::min();
+    return record;
+}
+
+TEST(JsonEncode, IndentedTextIsByteForByteWhatEachValueDumpedAloneGives) {
+    for (int m = 0; m < 12; ++m) {
+        const Json month = monthOfYear(m);
+        ASSERT_EQ(qv::encodeIndented(month), dumpedOneByOne(month) + "\n") << "month " << m;
+    }
+    // Lone values and empty containers at the top.
+    for (const Json& v : {Json(nullptr), Json(0.1), Json("x\ty"), Json::array(), Json::object(), Json::array({Json::array()})})
+        EXPECT_EQ(qv::encodeIndented(v), dumpedOneByOne(v) + "\n") << v.dump();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "engine/render/image_cache.h"
 #include "engine/log.h"
@@ -59,10 +60,20 @@ double ancestorsAlpha(const DisplayObject& object) {
 
 struct Renderer::Impl {
     Impl(std::string assetsFolder, Log& log) : images(std::move(assetsFolder), log), painter(images, texts), log(log) {}
+    // The screen's surface, made again only for another size: a fresh 10 MB surface each frame
+    // costs its page faults and zeroing every time. A context a frame left in an error state is
+    // made again, so it cannot blank the frames after it.
+    Canvas& screen(int width, int height) {
+        if (!kept || cairo_image_surface_get_width(kept->surface()) != width ||
+            cairo_image_surface_get_height(kept->surface()) != height || cairo_status(kept->cr()) != CAIRO_STATUS_SUCCESS)
+            kept = std::make_unique<Canvas>(width, height);
+        return *kept;
+    }
     ImageCache images;
     TextLayoutCache texts;
     TreePainter painter;
     Log& log;
+    std::unique_ptr<Canvas> kept;
 };
 
 Renderer::Renderer(std::string assetsFolder, Log& log) : impl_(new Impl(std::move(assetsFolder), log)) {}
@@ -96,7 +107,7 @@ bool Renderer::captureScreen(const Group& root, const ScreenMetrics& metrics, co
                         std::to_string(height) + " pixels; check the screen size given at start.");
         return false;
     }
-    Canvas canvas(width, height);
+    Canvas& canvas = impl_->screen(width, height);
     drawScreen(canvas.cr(), root, metrics);
     if (writePngFile(canvas.surface(), pngPath, PngEncoding::Fast)) return true;
     impl_->log.line("Screen capture could not be written to " + pngPath);
@@ -131,22 +142,27 @@ bool Renderer::captureObject(const DisplayObject& object, const std::string& png
     return false;
 }
 
-std::vector<uint32_t> Renderer::renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height) {
+Renderer::Frame Renderer::renderFrame(const Group& root, const ScreenMetrics& metrics) {
+    int width = 0, height = 0;
     screenPixelSize(metrics, width, height);
-    if (!sensibleSize(width, height)) {
-        width = height = 0;
-        return {};
-    }
-    Canvas canvas(width, height);
+    if (!sensibleSize(width, height)) return {};
+    Canvas& canvas = impl_->screen(width, height);
     drawScreen(canvas.cr(), root, metrics);
     cairo_surface_flush(canvas.surface());
-    const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
-    const int stride = cairo_image_surface_get_stride(canvas.surface());
+    return {reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(canvas.surface())), width, height,
+            cairo_image_surface_get_stride(canvas.surface())};
+}
+
+std::vector<uint32_t> Renderer::renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height) {
+    const Frame frame = renderFrame(root, metrics);
+    width = frame.width;
+    height = frame.height;
+    if (!frame.pixels) return {};
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    const auto* data = reinterpret_cast<const unsigned char*>(frame.pixels);
     for (int row = 0; row < height; ++row)
-        std::memcpy(&pixels[static_cast<size_t>(row) * width], data + static_cast<size_t>(row) * stride,
+        std::memcpy(&pixels[static_cast<size_t>(row) * width], data + static_cast<size_t>(row) * frame.stride,
                     static_cast<size_t>(width) * 4);
     return pixels;
 }
-
 }  // namespace engine

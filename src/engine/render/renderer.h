@@ -35,8 +35,17 @@ public:
     // nothing to capture or the file cannot be written; both are logged.
     bool captureObject(const DisplayObject& object, const std::string& pngPath, double scale = 1.0,
                        const Bounds& within = {});
-    // The screen as 32-bit ARGB pixels (row-major, width*height), for pixel checks and the window.
+    // The screen as 32-bit ARGB pixels (row-major, width*height), for pixel checks.
     std::vector<uint32_t> renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height);
+
+    // The screen drawn into the renderer's own surface, kept between frames and made again only
+    // when the screen's pixel size changes. The pixels (32-bit ARGB rows, stride bytes apart) stay
+    // valid until the next frame, capture or the renderer's end; nothing when the size is not sane.
+    struct Frame {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+    };
+    Frame renderFrame(const Group& root, const ScreenMetrics& metrics);
 
 private:
     struct Impl;
