@@ -53,6 +53,7 @@ protected:
     std::vector<std::string> indicatorNames() const;
 
     std::unique_ptr<TempFolders> folders;
+    engine::ScreenSpec screen;  // the screen start() builds the engine on
     engine::VirtualClock clock;
     std::unique_ptr<engine::SetWallClock> wall;
     engine::Log log;

@@ -11,3 +11,6 @@
 ROZAZED_SCREEN(registerHomeScreen)
 ROZAZED_SCREEN(registerGraphPage)
 ROZAZED_SCREEN(registerEmailExport)
+ROZAZED_SCREEN(registerDivisionsScreen)
+ROZAZED_SCREEN(registerOrderPanel)
+ROZAZED_SCREEN(registerColorScreen)

@@ -27,6 +27,7 @@ app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators,
     config.wall = wall.get();
     config.files = files.get();
     config.log = &log;
+    config.screen = screen;
     engine = std::make_unique<engine::Engine>(config);
     app = std::make_unique<app::App>(*engine, app::BuildSettings{});
     app::App& a = *app;

@@ -1,0 +1,66 @@
+#pragma once
+// The rules of the day-divisions screen, apart from its drawing: the defaults of the six
+// divisions, the correction of a typed start time and its cascade down the rows, where a dragged
+// division lands, and saving the divisions into the data tree and the month files.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/json.h"
+
+namespace app {
+
+using qv::Json;
+class App;
+
+// A day holds at most this many divisions.
+inline constexpr int MAXDIVS = 6;
+
+// The name and start time a division key has before the user sets any ("Early AM", "00:00" for R).
+std::string defaultDivisionName(const std::string& key);
+std::string defaultDivisionStart(const std::string& key);
+// The swatch colour of row position 1..6 when its division has no background colour.
+std::string defaultDivisionSwatch(int position);
+
+// The division keys of orderedDivs that can be used: known keys, each once, at most MAXDIVS of
+// them, in their order; {"R"} when none is left.
+std::vector<std::string> divisionsInUse(const Json& orderedDivs);
+// keys followed by the other division keys in their fixed order.
+std::vector<std::string> paddedKeys(const std::vector<std::string>& keys);
+
+// A typed start time corrected against the start time of the row above: the hour is the number
+// of the first two characters before ":", brought into 0..23, and raised to the hour above plus
+// one (wrapping past 23) unless it is later; missing minutes become "00", minutes of one or more
+// than two characters keep their first followed by "0". Nothing when the hour is no number or
+// the minutes do not end up as 00..59.
+std::optional<std::string> correctStartTime(const std::string& typed, const std::string& above);
+
+// Stores typed at row (0-based, 1..5; the first row always starts at midnight) of starts and
+// corrects every following row against the one above it. When row 5 ends in hour 23, rows 5 and
+// 6 become "23:00" and "23:30" so the last division keeps room. False (nothing changed) when the
+// typed time is refused.
+bool setStartTime(std::array<std::string, MAXDIVS>& starts, int row, const std::string& typed);
+
+// The new order of visible rows after a drag: rowYs are the rows' heights in their present order
+// (larger is lower), dragged is the index of the dragged row and droppedY where it was let go.
+// The dragged row goes before the first other row lying below droppedY, or last when none does.
+// Returns the old indices in their new order.
+std::vector<int> dropOrder(const std::vector<double>& rowYs, int dragged, double droppedY);
+
+// One row of the screen as it will be saved.
+struct DivisionRow {
+    std::string key, name, start, swatch;
+};
+
+// Saving `count` divisions: the first count rows become orderedDivs, TIMEDIVS and the names and
+// starts of their records in every month of didata (created where missing, the current month
+// too), with their swatches as backgrounds; the other rows leave TIMEDIVS and lose the current
+// month's record and background (earlier months keep theirs). Then every month is written, the
+// current one first. True when every file was written.
+bool saveDivisions(App& app, const std::vector<DivisionRow>& rows, int count);
+
+// The six paragraphs of the screen's help.
+std::string divisionsHelpText();
+
+}  // namespace app
