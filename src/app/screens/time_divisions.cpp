@@ -85,6 +85,8 @@ void readDivisions(DivisionsScreen& s) {
         }
         row.swatch = qv::textOr(backgrounds ? qv::member(*backgrounds, key) : nullptr, defaultDivisionSwatch(i + 1));
     }
+    // Whatever the settings hold, the day begins at midnight (the first time cannot be edited).
+    s.starts[0] = "00:00";
 }
 
 // Draws the rows' state into the fixed row positions.
