@@ -47,4 +47,7 @@ std::string zipDataSet(App& app, const std::vector<std::string>& files, const st
 // Returns true at once; the rest runs on timers and callbacks.
 bool emailData(App& app);
 
+// Registers emailData as the flow screen::email.
+void registerEmailExport(App& app);
+
 }  // namespace app

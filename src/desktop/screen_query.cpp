@@ -51,6 +51,20 @@ std::string escapedField(const std::string& s) {
     return out;
 }
 
+// A line's points on the content canvas, "x,y x,y ..."; empty for every other kind.
+std::string pointsText(const engine::DisplayObject& object) {
+    const auto* line = dynamic_cast<const engine::Line*>(&object);
+    if (!line) return {};
+    const engine::Affine toContent = line->contentTransform();
+    std::string out;
+    for (const engine::Point& p : line->points) {
+        const engine::Point c = toContent.apply(p);
+        if (!out.empty()) out += ' ';
+        out += unitText(c.x) + ',' + unitText(c.y);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<VisibleObject> visibleObjects(const engine::Group& root, const engine::ScreenMetrics& metrics) {
@@ -85,6 +99,7 @@ std::string dumpText(const std::vector<VisibleObject>& objects) {
         out += '\t' + escapedField(textOf(*v.object));
         for (const double edge : {v.bounds.left, v.bounds.top, v.bounds.right, v.bounds.bottom})
             out += '\t' + unitText(edge);
+        out += '\t' + pointsText(*v.object);
         out += '\n';
     }
     return out;

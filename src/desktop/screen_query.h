@@ -28,7 +28,8 @@ std::optional<VisibleObject> topMostText(const std::vector<VisibleObject>& objec
 std::optional<VisibleObject> topMostNamed(const std::vector<VisibleObject>& objects, const std::string& name);
 
 // One line per object, tab-separated: kind, name, text (line breaks as \n, tabs as \t), left,
-// top, right, bottom in content units (rounded to a tenth).
+// top, right, bottom in content units (rounded to a tenth), and for lines their points in content
+// units ("x,y x,y ...", empty for other kinds). A graph's bar is a line from its foot to its top.
 std::string dumpText(const std::vector<VisibleObject>& objects);
 
 }  // namespace desktop

@@ -38,4 +38,7 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& bg, cons
 // Takes the graph page off, clears GRAPHING and goes back to the current scene (justExit).
 bool removeGraphs(App& app);
 
+// Registers the graph page as the panel screen::graphs, args {"exitButton", "background", "division"}.
+void registerGraphPage(App& app);
+
 }  // namespace app

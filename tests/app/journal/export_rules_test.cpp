@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/journal/export_rules.h"
+
+namespace {
+
+using app::Json;
+
+TEST(ExportRulesTest, PictureNames) {
+    EXPECT_EQ(app::pictureName("Mar", 7, "All_day", 1), "wendleDat_Mar07_All_daya.png");
+    EXPECT_EQ(app::pictureName("Mar", 7, "All_day", 2), "wendleDat_Mar07_All_dayb.png");
+    EXPECT_EQ(app::pageMark(15), "o");
+    EXPECT_EQ(app::pageMark(16), "_16");  // past the fifteen letters, the number
+    EXPECT_EQ(app::exportJsonName("Mar"), "wendleDat_Mar.json");
+    EXPECT_EQ(app::exportCsvName("Mar"), "wendleDat_Mar.csv");
+    EXPECT_EQ(app::archiveFileName(app::exportArchiveBase("Mar", 7)), "wendleDat_Mar07.zip");
+    EXPECT_EQ(app::archiveFileName("my month 1"), "my_month_1.zip");
+    EXPECT_EQ(app::mailSubject("Mar", 7), "Health journal Mar07");
+}
+
+TEST(ExportRulesTest, DivisionNamesAreSafeInFileNames) {
+    const struct {
+        std::string name, key, safe;
+    } cases[] = {
+        {"All day", "R", "All_day"},
+        {"Before lunch!", "O", "Before_lunch_"},
+        {"", "Y", "Y"},
+        {"../../etc/passwd", "G", "______etc_passwd"},
+        {"a\\b\tc\nd\x7f", "B", "a_b_c_d_"},
+        {"Caf\xc3\xa9 \xf0\x9f\x98\x80", "R", "Caf\xc3\xa9_\xf0\x9f\x98\x80"},            // letters and emoji stay
+        {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d\xe2\x80\x8f!", "R", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d__"},  // a direction mark goes
+        {"x\xe2\x80\xaey", "R", "x_y"},                                                   // so does a right-to-left override
+        {"bad\xff\xc0\xafutf8", "R", "bad___utf8"},                                       // bytes that are no UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::fileSafeDivisionName(c.name, c.key), c.safe) << c.name;
+
+    // A hundred emoji make at most 100 bytes, cut between characters.
+    std::string emoji;
+    for (int i = 0; i < 100; ++i) emoji += "\xf0\x9f\x98\x80";
+    const std::string cut = app::fileSafeDivisionName(emoji, "R");
+    EXPECT_EQ(cut.size(), 100u);
+    EXPECT_EQ(cut.substr(96), "\xf0\x9f\x98\x80");
+}
+
+TEST(ExportRulesTest, TwoDivisionsNeverShareTheirPictures) {
+    const Json month = Json::parse(R"({"R":{"timeDivName":"AM!"},"O":{"timeDivName":"AM?"},"Y":{}})");
+    EXPECT_EQ(app::pictureDivisionNames({"R", "O", "Y"}, month), (std::vector<std::string>{"AM_", "AM__O", "Y"}));
+}
+
+TEST(ExportRulesTest, MonthAsSpreadsheet) {
+    const Json indicators = Json::parse(R"([{"name":"Blood glucose","itype":"numeric"},
+        {"name":"Heart, \"burn\"","itype":"yesno"}])");
+    const Json month = Json::parse(R"({
+        "R":{"timeDivName":"Early AM","Blood glucose":[95,"x"],"Heart, \"burn\"":[true,false],
+             "notes":["fine","two\nlines"]},
+        "O":{"Blood glucose":[101.5],"notes":[]},
+        "notes":"not a division"})");
+    const std::string csv = app::monthCsv(month, indicators, {"R", "O"}, 2027, 3, 2);
+    EXPECT_EQ(csv,
+              "Date,Division,Blood glucose,\"Heart, \"\"burn\"\"\",Note\r\n"
+              "2027-03-01,Early AM,95,yes,fine\r\n"
+              "2027-03-01,O,101.5,,\r\n"
+              "2027-03-02,Early AM,x,no,\"two\nlines\"\r\n"
+              "2027-03-02,O,,,\r\n");
+}
+
+TEST(ExportRulesTest, MailBodyUsesTheLocalesShortDate) {
+    const engine::LocalDateTime date = *engine::LocalDateTime::parse("2027-03-07 14:05");
+    EXPECT_EQ(app::mailBody(date, "C"), "These data were sent on 03/07/27.");
+    EXPECT_EQ(app::mailBody(date, "no-such-locale"), "These data were sent on 03/07/27.");
+}
+
+}  // namespace
