@@ -114,12 +114,19 @@ TEST_F(RunnerTest, DumpListsVisibleObjectsInDrawingOrderWithBounds) {
     panel->name = "panel";
     panel->newRect(540, 960, 400, 200)->name = "back";
     panel->newRect(100, 100, 10, 10)->isVisible = false;
+    auto trace = panel->newLine({{0, 0}, {10, 20.25}});
+    trace->x = 500;
+    trace->y = 300;
+    trace->stroke = engine::Color{1, 1, 0, 1};
+    trace->strokeWidth = 4;
     auto note = panel->newText("two\nlines", 540, 960, "Roboto-Regular", 40);
     note->anchorX = 0;
     note->anchorY = 0;
     const engine::Bounds text = note->contentBounds();
     ASSERT_GT(text.height(), 80) << "two lines of text";
-    const engine::Bounds panelBox{340, 860, std::max(740.0, text.right), std::max(1060.0, text.bottom)};
+    const engine::Bounds lineBox = trace->contentBounds();
+    const engine::Bounds panelBox{340, std::min(860.0, lineBox.top), std::max(740.0, text.right),
+                                  std::max(1060.0, text.bottom)};
 
     ASSERT_EQ(run("dump screen.txt\n"), 0) << errors_.str();
     const std::string dumped = readFile(shots() / "screen.txt");
@@ -127,19 +134,22 @@ TEST_F(RunnerTest, DumpListsVisibleObjectsInDrawingOrderWithBounds) {
     std::vector<std::vector<std::string>> got;
     for (std::string line; std::getline(lines, line);) got.push_back(tabFields(line));
     // Scene layer (its group, then the circle), then the stage layer with the panel: top-most last.
-    // The hidden rectangle is left out.
+    // The hidden rectangle is left out. Only the line has points, on the content canvas.
     const struct {
         const char *kind, *name, *text;
         engine::Bounds box;
+        const char* points;
     } expected[] = {
-        {"group", "", "", {50.25, 150, 150.25, 250}}, {"circle", "", "", {50.25, 150, 150.25, 250}},
-        {"group", "", "", panelBox},                  {"group", "panel", "", panelBox},
-        {"rect", "back", "", {340, 860, 740, 1060}},  {"text", "", "two\\nlines", text},
+        {"group", "", "", {50.25, 150, 150.25, 250}, ""}, {"circle", "", "", {50.25, 150, 150.25, 250}, ""},
+        {"group", "", "", panelBox, ""},                  {"group", "panel", "", panelBox, ""},
+        {"rect", "back", "", {340, 860, 740, 1060}, ""},  {"line", "", "", lineBox, "500,300 510,320.3"},
+        {"text", "", "two\\nlines", text, ""},
     };
     ASSERT_EQ(got.size(), std::size(expected)) << dumped;
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(dumped);
-        ASSERT_EQ(got[i].size(), 7u) << i;
+        ASSERT_EQ(got[i].size(), 8u) << i;
+        EXPECT_EQ(got[i][7], expected[i].points) << i;
         EXPECT_EQ(got[i][0], expected[i].kind) << i;
         EXPECT_EQ(got[i][1], expected[i].name) << i;
         EXPECT_EQ(got[i][2], expected[i].text) << i;

@@ -41,7 +41,7 @@ expect_status 0 smoke "$rozazed" "${common[@]}" --script "$out/smoke.script" --s
 [ "$(head -c 8 "$out/shots/start.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "start.png is not a PNG"
 [ "$(png_size "$out/shots/start.png")" = "1080x2340" ] || fail "start.png is $(png_size "$out/shots/start.png"), not 1080x2340"
 [ -f "$out/shots/start.txt" ] || fail "no dump start.txt"
-awk -F'\t' 'NF != 7 { bad = 1 } END { exit bad }' "$out/shots/start.txt" || fail "start.txt has lines without 7 fields"
+awk -F'\t' 'NF != 8 { bad = 1 } END { exit bad }' "$out/shots/start.txt" || fail "start.txt has lines without 8 fields"
 # The shell's native services are made and reach the journal: its start-up hides the status bar
 # through the device, and headless secrets go to the private file of the documents folder.
 grep -q 'device: hide the status bar' "$out/smoke.err" || fail "smoke: the start-up did not hide the status bar"
