@@ -61,7 +61,7 @@ void Navigator::tearDown() {
     // the App. Its panels, the swipe band and its scenes' views hold handlers that do.
     qv::OverlaySlots& overlays = tk_.overlays;
     overlays.closeAllPanels();
-    for (engine::ObjectPtr* cover : {&overlays.touchCover, &overlays.menuMask, &overlays.loadingCover})
+    for (engine::ObjectPtr* cover : {&overlays.menuMask, &overlays.loadingCover})
         if (*cover) (*cover)->removeSelf();
     if (swipeBand_) swipeBand_->removeSelf();
     for (const std::string& name : scenes_) engine.scenes().forget(name);

@@ -21,8 +21,6 @@ struct OverlaySlots {
     engine::GroupPtr APPdetailsGroup;   // a detail panel laid over a screen of the app
     engine::GroupPtr cleanup;           // any other panel a screen wants the back key to close
 
-    // The one touch cover of maskTouch; a new cover removes this one, whoever owns it.
-    engine::ObjectPtr touchCover;
     // The cover under the slid-in menu bar; set only while the menu is out.
     engine::ObjectPtr menuMask;
     // The busy cover that stands in for the platform's indicator where there is none.

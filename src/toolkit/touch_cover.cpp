@@ -8,7 +8,6 @@
 namespace qv {
 
 engine::GroupPtr maskTouch(Toolkit& tk, CoverColor alpha, const std::string& msg, bool nodummy) {
-    remove(tk.overlays.touchCover);
     const engine::ScreenMetrics& m = engineOf(tk).metrics();
     const double centreX = (m.LEFTEDGE + m.RIGHTEDGE) / 2, centreY = (m.TOPEDGE + m.BOTEDGE) / 2;
 
@@ -33,7 +32,6 @@ engine::GroupPtr maskTouch(Toolkit& tk, CoverColor alpha, const std::string& msg
         text->align = engine::TextAlign::Center;
         text->fill = engine::Color{1, 1, 1, 1};
     }
-    tk.overlays.touchCover = cover;
     return cover;
 }
 

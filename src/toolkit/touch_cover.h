@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen touch cover: a translucent sheet that absorbs touches so nothing beneath it
-// reacts. Only one exists at a time: making a new cover removes the previous one from the
-// screen, whoever owns it.
+// reacts. A cover belongs to whoever laid it (usually inside its own panel's group) and goes
+// only with its owner: a newer cover lies above an older one and never removes it, so closing
+// one panel cannot take away the cover of the panel still open beneath or above it.
 #include <string>
 
 #include "engine/scene/display.h"

@@ -156,7 +156,7 @@ TEST_F(WidgetsTest, DotsRowHasTheChosenDotSolid) {
     EXPECT_EQ(makeDots(tk, -3, 1800, 1)->numChildren(), 0u);
 }
 
-TEST_F(WidgetsTest, OnlyOneTouchCoverAtATimeAndItAbsorbsTouchesAndTaps) {
+TEST_F(WidgetsTest, ACoverAbsorbsTouchesAndTapsAndGoesOnlyWithItsOwner) {
     int sceneTouches = 0, sceneTaps = 0;
     auto target = sceneView().newRect(540, 960, 400, 400);
     target->addTouchListener([&](engine::TouchEvent&) { return ++sceneTouches, true; });
@@ -164,9 +164,9 @@ TEST_F(WidgetsTest, OnlyOneTouchCoverAtATimeAndItAbsorbsTouchesAndTaps) {
 
     engine::GroupPtr first = maskTouch(tk, 0.3, "Please wait");
     engine::GroupPtr second = maskTouch(tk, CoverColor::rgb(0.2, 0.4, 0.6));
-    EXPECT_TRUE(first->removed());
-    EXPECT_EQ(countTexts("Please wait"), 0);
-    auto* sheet = static_cast<engine::Rect*>(find("cover"));
+    EXPECT_FALSE(first->removed()) << "a newer cover never takes an older one away";
+    EXPECT_EQ(countTexts("Please wait"), 1);
+    auto* sheet = static_cast<engine::Rect*>(find("cover"));  // the top-most: the second
     EXPECT_EQ(sheet->alpha, 0.15);
     EXPECT_EQ(*sheet->fill, engine::Color(0.2, 0.4, 0.6, 1));
     EXPECT_NEAR(sheet->width, 1.2 * metrics().FULLWID, 1e-9);
@@ -177,11 +177,20 @@ TEST_F(WidgetsTest, OnlyOneTouchCoverAtATimeAndItAbsorbsTouchesAndTaps) {
     EXPECT_EQ(sheet->alpha, 0.15);
     EXPECT_EQ(sceneTouches + sceneTaps, 0);
 
+    // Its owner closing the second leaves the first in place, still absorbing.
+    second->removeSelf();
+    tap(540, 960);
+    EXPECT_EQ(sceneTouches + sceneTaps, 0);
+    first->removeSelf();
+    tap(540, 960);
+    EXPECT_EQ(sceneTaps, 1);
+
     // With nodummy the cover still takes touches but lets taps through.
     maskTouch(tk, 0.0, "", true);
+    const int touchesBefore = sceneTouches;
     tap(540, 960);
-    EXPECT_EQ(sceneTouches, 0);
-    EXPECT_EQ(sceneTaps, 1);
+    EXPECT_EQ(sceneTouches, touchesBefore);
+    EXPECT_EQ(sceneTaps, 2);
 }
 
 TEST_F(WidgetsTest, SpinnerOnWindowsIsOneLoadingCoverThatGoesWhenTurnedOff) {

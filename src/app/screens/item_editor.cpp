@@ -87,7 +87,6 @@ void addInputExit(App& app, const qv::TextInput& input, const std::function<void
     std::weak_ptr<engine::Group> link = input.group;
     onTap(*exit, [&app, link, afterClose] {
         if (auto group = link.lock()) qv::remove(group.get());
-        qv::remove(app.QV.overlays.touchCover);
         if (afterClose) afterClose();
     });
 }
@@ -99,7 +98,6 @@ void openEditorInput(App& app, qv::TextInputParams params, const std::string& na
     auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();
     std::function<void()> close = [&app, inputLink] {
         if (auto input = inputLink->lock()) qv::remove(input.get());
-        qv::remove(app.QV.overlays.touchCover);
         app.QV.overlays.cleanup.reset();
     };
     params.rfcn = [answer = std::move(answer), close](const std::string& text, bool) { answer(text, close); };

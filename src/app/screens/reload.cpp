@@ -101,7 +101,6 @@ void addExitIcon(App& app, const qv::TextInput& input) {
     std::weak_ptr<engine::Group> link = input.group;
     exit->addTapListener([&app, link](engine::TapEvent&) {
         if (auto group = link.lock()) qv::remove(group.get());
-        qv::remove(app.QV.overlays.touchCover);
         app.QV.overlays.cleanup.reset();
         return true;
     });
@@ -179,7 +178,6 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
             return;
         }
         if (input) qv::remove(input.get());
-        qv::remove(app.QV.overlays.touchCover);
         app.QV.overlays.cleanup.reset();
         app.store.storeDayValue(name, qv::numberJson(*value));
         if (auto v = valueLink.lock()) v->setText(JournalStore::valueText(*value));

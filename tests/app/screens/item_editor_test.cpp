@@ -2,7 +2,10 @@
 // type conversions, base and maximum, deleting; the list and month files are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.h"
+#include "toolkit/saveload.h"
 #include "support/home_fixture.h"
 
 namespace {
@@ -67,6 +70,33 @@ TEST_F(ItemEditorTest, RenamingMovesOnlyTheShownMonthAndDivisionAndReservedNames
     EXPECT_FALSE(app->BB.didata["Feb"]["R"].contains("Itching"));
     EXPECT_TRUE(shown("label:Itching"));
     EXPECT_EQ(listFileNames()[4], "Itching");
+}
+
+// The alert over a refused name keeps its own cover when the name input closes beneath it: a
+// tap on the editor's delete button beside the alert reaches nothing.
+TEST_F(ItemEditorTest, TheReservedNameAlertIsTheOnlyThingThatReacts) {
+    start("2027-03-10 12:00");
+    qv::saveDataFile(app->QV, "indicators", app->dailyIndicators);
+    tap("label:Itch");
+    rename("notes");
+    ASSERT_TRUE(shown("alert"));
+    EXPECT_FALSE(shown("nameInput"));
+    const engine::Bounds alertBox = find("panel")->contentBounds();  // the alert's, top-most
+    const engine::Point del = centre("edit:delete");
+    ASSERT_FALSE(alertBox.contains(del)) << "the delete button lies beside the alert";
+    tap("edit:delete");
+    tap("edit:save");
+    wait(40);
+    EXPECT_TRUE(shown("itemEditor"));
+    EXPECT_TRUE(shown("alert"));
+    EXPECT_EQ(listFileNames()[4], "Itch") << "nothing was deleted";
+    EXPECT_EQ(indicatorNames()[4], "Itch");
+    tap("exit");  // the alert's own exit closes it; the editor reacts again
+    EXPECT_FALSE(shown("alert"));
+    tap("edit:delete");
+    EXPECT_FALSE(shown("itemEditor"));
+    const std::vector<std::string> names = listFileNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Itch"), 0);
 }
 
 TEST_F(ItemEditorTest, ANameInputStopsAt25CharactersWithShortTitles) {
