@@ -29,6 +29,8 @@ public:
             return place(nullptr);
         }
         if (rule_ == NullRule::Keep) return place(nullptr);
+        // A null in a notes list is a day without a note, never the number 0.
+        if (open_.back().notes) return value(std::string());
         flushPendingNull();
         open_.back().pendingNull = true;
         open_.back().pendingKey = open_.back().key;
@@ -74,6 +76,7 @@ private:
         std::string key;
         bool pendingNull = false;
         std::string pendingKey;
+        bool notes = false;  // the value of a member "notes": a day's note per entry
     };
 
     // A null is 0 once the parser reports another member of the same container (a comma came).
@@ -115,8 +118,9 @@ private:
         if (open_.size() >= kMaxJsonDepth) return false;
         flushPendingNull();
         const bool isObject = empty.is_object();
+        const bool notes = !open_.empty() && open_.back().isObject && open_.back().key == "notes";
         Json* container = place(std::move(empty));
-        open_.push_back(Frame{container, isObject, {}, {}, false, {}});
+        open_.push_back(Frame{container, isObject, {}, {}, false, {}, notes});
         return true;
     }
 

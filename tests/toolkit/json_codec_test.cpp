@@ -33,7 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NullCase{R"({"a":null,"b":1})", R"({"a":0,"b":1})"},
                       NullCase{R"({"b":1,"a":null})", R"({"b":1})"},
                       NullCase{R"({"n":["null,","x null, y"]})", R"({"n":["null,","x null, y"]})"},
-                      NullCase{R"({"1":3,"2":null,"3":5})", R"({"1":3,"2":0,"3":5})"}));
+                      NullCase{R"({"1":3,"2":null,"3":5})", R"({"1":3,"2":0,"3":5})"},
+                      // In a notes list a null is a day without a note, wherever it stands.
+                      NullCase{R"({"notes":[null,"b",null]})", R"({"notes":["","b",""]})"},
+                      NullCase{R"({"notes":{"1":null,"2":"b"},"Itch":[null,2]})",
+                               R"({"notes":{"1":"","2":"b"},"Itch":[0,2]})"}));
 
 TEST(JsonDecode, KeepRuleKeepsNulls) {
     EXPECT_EQ(decodeJson("[3,null]", NullRule::Keep)->dump(), "[3,null]");
