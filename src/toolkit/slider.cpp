@@ -73,10 +73,16 @@ Slider slider(Toolkit& tk, SliderParams params) {
             drag->lastX = std::clamp(x, left, right);
             break;
         case engine::TouchPhase::Moved:
-            // The knob follows the finger's movement only while the finger is inside the track.
-            if (!drag->dragging || x <= left || x >= right) break;
-            knob->x += x - drag->lastX;
-            drag->lastX = x;
+            // The knob follows the finger's movement; a finger past either end puts it at that
+            // end, however fast it got there, and the knob never leaves the track.
+            if (!drag->dragging) break;
+            if (x <= left)
+                knob->x = left;
+            else if (x >= right)
+                knob->x = right;
+            else
+                knob->x = std::clamp(knob->x + (x - drag->lastX), left, right);
+            drag->lastX = std::clamp(x, left, right);
             report(false);
             break;
         case engine::TouchPhase::Ended:

@@ -17,9 +17,8 @@ struct SliderParams {
     engine::Color lcolor{1, 1, 1, 1};    // track (Color::grey(v) for a single grey)
     engine::Color bcolor{1, 1, 1, 1};    // knob
     double bsize = 48;                   // knob radius
-    // f = (knob centre - left end) / width, on every move; on release also released = true.
-    // f may lie slightly outside 0..1 (at most bsize / width) when the drag began off the
-    // knob's centre: callers clamp what they derive from it.
+    // f = (knob centre - left end) / width, 0..1, on every move; on release also released =
+    // true. A finger past an end puts the knob at that end: f is then exactly 0 or 1.
     std::function<void(double f, bool released)> callBack;
     std::string knobName = "knob";
 };

@@ -41,21 +41,36 @@ TEST_F(WidgetsTest, SliderKnobMovesByTheFingersMovementAndReportsFractions) {
     EXPECT_NEAR(reports.back().f, (648 - 270) / 540.0, 1e-9);
 }
 
-TEST_F(WidgetsTest, SliderDragPastAnEndStopsAtTheLastPlaceInsideAndStillReportsTheRelease) {
+TEST_F(WidgetsTest, SliderDragPastAnEndPutsTheKnobAtThatEnd) {
     std::vector<Report> reports;
-    Slider s = makeSlider(tk, reports);
-    drag(540, 1000, 900, 1000, 6);  // moves of 60: 600, 660, 720, 780, 840 (outside), 900 (outside)
-    EXPECT_NEAR(s.knob->x, 780, 1e-9);
-    ASSERT_EQ(reports.size(), 5u) << "four moves inside the track and the release";
+    Slider s = makeSlider(tk, reports);  // track 270 .. 810
+    drag(540, 1000, 900, 1000, 6);  // moves of 60: 600, 660, 720, 780, 840 (past the end), 900
+    EXPECT_NEAR(s.knob->x, 810, 1e-9);
+    ASSERT_EQ(reports.size(), 7u) << "every move and the release";
     EXPECT_TRUE(reports.back().released);
-    EXPECT_NEAR(reports.back().f, (780 - 270) / 540.0, 1e-9);
+    EXPECT_EQ(reports.back().f, 1.0);
 
-    // From an offset grab the knob may pass the end by the grab's offset, and no further.
-    reports.clear();
-    drag(s.knob->x - 40, 1000, 805, 1000, 25);
-    EXPECT_NEAR(s.knob->x, 845, 3);
-    EXPECT_GT(reports.back().f, 1.0);
-    EXPECT_LE(reports.back().f, 1.0 + 48.0 / 540);
+    // Quick drags past either end, however few their moves, and from an offset grab.
+    struct Case {
+        double start, from, to;
+        int steps;
+        double knob;
+    } cases[] = {{810, 810, 100, 3, 270}, {270, 270, 1000, 2, 810}, {540, 540, 1079, 1, 810},
+                 {540, 540, 0, 1, 270}, {790, 750, 805, 5, 810}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        s.knob->x = c.start;
+        reports.clear();
+        drag(c.from, 1000, c.to, 1000, c.steps);
+        EXPECT_NEAR(s.knob->x, c.knob, 1e-9);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back().f, (c.knob - 270) / 540.0);
+        for (const Report& r : reports) EXPECT_TRUE(r.f >= 0 && r.f <= 1) << r.f;
+    }
+
+    // Coming back from past the end, the knob follows the finger again from the end.
+    drag(850, 1000, 700, 1000, 3);
+    EXPECT_NEAR(s.knob->x, 700, 1e-9);
 }
 
 TEST_F(WidgetsTest, SliderTapWithoutMovementReportsThePresentFraction) {

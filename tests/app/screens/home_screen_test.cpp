@@ -65,6 +65,28 @@ TEST_F(HomeScreenTest, SliderStoresTheKnobPlaceAndATouchKeepsTheValue) {
     EXPECT_EQ(fileValue("Mar", "Queasy", 10), 4);
 }
 
+// A quick drag past an end, in few moves, stores that end: the maximum, or the base.
+TEST_F(HomeScreenTest, AQuickDragPastAnEndStoresThatEnd) {
+    start("2027-03-10 12:00", Json::array({numeric("Queasy", 0, 10), numeric("Blood glucose", 70, 200)}));
+    struct Case {
+        std::string name;
+        double startFraction, beyond;  // beyond: units past the right end (> 0) or the left end (< 0)
+        int steps;
+        double stored;
+    } cases[] = {{"Queasy", 0, 150, 3, 10}, {"Queasy", 0.5, -150, 3, 0}, {"Blood glucose", 0.5, -200, 2, 70},
+                 {"Blood glucose", 0, 300, 3, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " to " + std::to_string(c.beyond));
+        app->BB.didata["Mar"]["R"][c.name][9] = c.name == "Queasy" ? 10 * c.startFraction : 70 + 130 * c.startFraction;
+        engine->scenes().gotoScene("indicators");
+        wait(50);
+        const Track t = track(c.name);
+        drag(t.knobX, t.y, c.beyond > 0 ? t.right + c.beyond : t.left + c.beyond, t.y, c.steps);
+        EXPECT_EQ(fileValue("Mar", c.name, 10), c.stored);
+        EXPECT_EQ(textOf("value:" + c.name), qv::str(Json(c.stored)));
+    }
+}
+
 TEST_F(HomeScreenTest, EveryMomentOfADragLeavesAWholeMonthFile) {
     start("2027-03-10 12:00", Json::array({numeric("Queasy", 0, 10)}));
     const Track t = track("Queasy");

@@ -160,6 +160,11 @@ TEST_F(ItemEditorTest, BaseAndMaximum) {
     const engine::ScreenMetrics& m = engine->metrics();
     drag(knob.x, knob.y, m.halfW, knob.y, 30);
     EXPECT_EQ(textOf("edit:maxText"), "Max value: 105");
+    // A quick drag past the right end reaches base + 200.
+    drag(m.halfW, knob.y, m.RIGHTEDGE - 5, knob.y, 3);
+    EXPECT_EQ(textOf("edit:maxText"), "Max value: 205");
+    drag(centre("edit:max-slider").x, knob.y, m.halfW, knob.y, 30);
+    EXPECT_EQ(textOf("edit:maxText"), "Max value: 105");
     tap("edit:decimal");
     tap("edit:skip");
     saveEditor();
