@@ -100,6 +100,7 @@ TextInput textInput(Toolkit& tk, TextInputParams params) {
     field->x = l.fieldX;
     field->y = fieldY;
     field->setText(params.tmax ? firstCharacters(params.text, *params.tmax) : params.text);
+    if (params.selected) field->selectAll();
     out.group->insert(field);
     out.field = field;
 

@@ -27,6 +27,7 @@ struct TextInputParams {
     std::function<void(const std::string& text, bool submitted)> rfcn;
     std::optional<size_t> tmax;           // longest text in characters; longer edits are cut back
     bool clear = false;                   // empty the field after each call back
+    bool selected = false;                // opens with its text selected: typing replaces it
     bool nokbset = false;                 // do not give the keyboard to the field at once
 };
 

@@ -135,6 +135,41 @@ TEST_F(TextEntry, CursorKeysMoveByCharactersAndLines) {
     }
 }
 
+// A text opened selected goes with the first keystroke; a cursor key or a tap keeps it.
+TEST_F(TextEntry, ASelectedTextIsReplacedByTheFirstKeystrokeUnlessDeselected) {
+    struct Case {
+        std::string start;
+        std::vector<std::string> keys;  // "+text" types text
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"?", {"+Pain"}, "Pain"},
+        {"12.5", {"+7", "+0"}, "70"},
+        {"12.5", {"backspace", "+3"}, "3"},
+        {"12.5", {"delete"}, ""},
+        {"12.5", {"right", "+1"}, "12.51"},
+        {"12.5", {"end", "backspace"}, "12."},
+        {"12.5", {"left", "+9"}, "912.5"},
+        {"12.5", {"home", "+9"}, "912.5"},
+    };
+    for (const auto& c : cases) {
+        field->setText(c.start);
+        field->takeKeyboard();
+        field->selectAll();
+        EXPECT_TRUE(field->allSelected());
+        EXPECT_TRUE(findNamed(*field, "selection")->isShown()) << "the field shows the selection";
+        for (const auto& k : c.keys) k[0] == '+' ? type(k.substr(1)) : key(k);
+        EXPECT_EQ(field->text(), c.want) << c.start;
+        EXPECT_FALSE(field->allSelected());
+        EXPECT_FALSE(findNamed(*field, "selection")->isShown());
+    }
+    field->setText("12.5");
+    field->selectAll();
+    tap(field->contentBounds().left + 14, 300);  // a tap inside: the caret goes there
+    type("4");
+    EXPECT_EQ(field->text(), "412.5");
+}
+
 TEST_F(TextEntry, FieldKeepsOneLineAndBoxTakesLineBreaks) {
     field->takeKeyboard();
     type("one\ntwo\r\nthree");

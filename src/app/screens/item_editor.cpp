@@ -167,6 +167,7 @@ void openNameInput(const EditorPtr& e) {
     qv::TextInputParams params;
     params.text = e->name;
     params.header = std::string("Indicator text") + (shortTitle ? "\n(max 25 characters)" : "");
+    params.selected = e->isNew;  // a new indicator's "?" goes with the first keystroke
     params.tmax = static_cast<size_t>(nameLengthLimit(shortTitle));
     params.width = 0.7 * app.engine().metrics().WIDTH;
     params.fsize = app.BB.INPUTFSIZE;

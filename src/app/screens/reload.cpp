@@ -162,6 +162,7 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
     auto shown = valueLink.lock();
     params.text = shown ? shown->text() : "";
     params.header = "Indicator value";
+    params.selected = true;  // the first keystroke replaces the old value
     params.width = m.WIDTH / 5;
     params.fsize = app.BB.INPUTFSIZE;
     auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();

@@ -62,6 +62,10 @@ void TextEditor::build() {
     textArea_->y = -height_ / 2;
     textArea_->clip = Bounds{0, 0, width_ - 2 * padding_, height_};
     scroller_ = textArea_->newGroup();
+    selectionObject_ = scroller_->newRect(0, 0, 0, fontSize);
+    selectionObject_->name = "selection";
+    selectionObject_->anchorX = selectionObject_->anchorY = 0;
+    selectionObject_->isVisible = false;
     placeholderObject_ = scroller_->newText("", 0, 0, font, fontSize);
     textObject_ = scroller_->newText("", 0, 0, font, fontSize);
     caretObject_ = scroller_->newRect(0, 0, 3, fontSize);
@@ -98,16 +102,26 @@ void TextEditor::styleParts() {
     placeholderObject_->fill = Color{textColor.r, textColor.g, textColor.b, textColor.a * 0.45};
     caretObject_->isVisible = hasKeyboard();
     caretObject_->fill = focusColor;
+    selectionObject_->isVisible = false;  // a field's layout shows it
+    selectionObject_->fill = Color{focusColor.r, focusColor.g, focusColor.b, 0.35};
     engine_.markDirty();
 }
 
 void TextEditor::setText(const std::string& text) {
     text_ = cleanText(acceptTyped(text));
     caret_ = text_.size();
+    allSelected_ = false;
+    layout();
+}
+
+void TextEditor::selectAll() {
+    allSelected_ = true;
+    caret_ = text_.size();
     layout();
 }
 
 void TextEditor::setCaret(size_t byteOffset) {
+    allSelected_ = false;
     caret_ = std::min(byteOffset, text_.size());
     while (caret_ > 0 && caret_ < text_.size() && (static_cast<unsigned char>(text_[caret_]) & 0xC0) == 0x80) --caret_;
     layout();
@@ -200,6 +214,7 @@ void TextEditor::replaceRange(size_t from, size_t to, const std::string& inserte
     event.target = this;
     text_.replace(from, to - from, inserted);
     caret_ = from + inserted.size();
+    allSelected_ = false;
     layout();
     tellListeners(event);
     // A listener that changed the text moved the caret itself; keep it inside the text.
@@ -208,7 +223,11 @@ void TextEditor::replaceRange(size_t from, size_t to, const std::string& inserte
 
 void TextEditor::typeText(const std::string& utf8) {
     const std::string typed = cleanText(acceptTyped(utf8));
-    if (!typed.empty() && !removed()) replaceRange(caret_, caret_, typed);
+    if (typed.empty() || removed()) return;
+    if (allSelected())
+        replaceRange(0, text_.size(), typed);
+    else
+        replaceRange(caret_, caret_, typed);
 }
 
 void TextEditor::clearAll() {
@@ -221,6 +240,11 @@ void TextEditor::submit() {
 
 void TextEditor::editKey(const std::string& key) {
     if (removed()) return;
+    if (allSelected()) {
+        if (key == "backspace" || key == "delete") return replaceRange(0, text_.size(), "");
+        if (key == "left" || key == "home" || key == "up") return setCaret(0);
+        if (key == "right" || key == "end" || key == "down") return setCaret(text_.size());
+    }
     if (key == "backspace") {
         if (caret_ > 0) replaceRange(previousCharacter(text_, caret_), caret_, "");
     } else if (key == "delete") {

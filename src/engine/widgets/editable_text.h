@@ -39,9 +39,14 @@ public:
     const std::string& text() const { return text_; }
     // Replaces the text (invalid UTF-8 is repaired) and puts the caret at its end. No notice.
     void setText(const std::string& text);
-    // The caret as a byte offset into text().
+    // The caret as a byte offset into text(). Placing the caret ends a selection.
     size_t caret() const { return caret_; }
     void setCaret(size_t byteOffset);
+    // The whole text selected: the next typed text or deletion replaces all of it; a tap in the
+    // frame or a cursor key ends the selection (left, home and up at the start, the others at
+    // the end). setText ends it too.
+    void selectAll();
+    bool allSelected() const { return allSelected_ && !text_.empty(); }
 
     // Takes the keyboard (began); the editor that had it ends first. A tap on the frame does this.
     void takeKeyboard();
@@ -107,6 +112,7 @@ protected:
     std::shared_ptr<Text> textObject_;
     std::shared_ptr<Text> placeholderObject_;
     std::shared_ptr<Rect> caretObject_;
+    std::shared_ptr<Rect> selectionObject_;  // behind the text; placed by the field's layout
 
 private:
     void loseKeyboard();
@@ -114,6 +120,7 @@ private:
     void tellListeners(TextEditEvent& event);
     std::string text_;
     size_t caret_ = 0;
+    bool allSelected_ = false;
     TextEditListener ownListener_;
     std::vector<std::pair<ListenerId, TextEditListener>> listeners_;
 };

@@ -56,6 +56,10 @@ void TextField::layout() {
     caretObject_->y = caret.y;
     caretObject_->width = kCaretWidth;
     caretObject_->height = lineHeight;
+    selectionObject_->isVisible = allSelected() && hasKeyboard();
+    selectionObject_->x = selectionObject_->y = 0;
+    selectionObject_->width = textWidth;
+    selectionObject_->height = lineHeight;
 }
 
 size_t TextField::caretForTap(Point local) const {

@@ -143,6 +143,27 @@ TEST_F(HomeScreenTest, TypedValuesAreRoundedAndLimited) {
     EXPECT_FALSE(engine->exitRequested());
 }
 
+// Typed entry opens with the old value selected: typing replaces it, a cursor key keeps it.
+TEST_F(HomeScreenTest, TypedEntryOpensWithTheOldValueSelected) {
+    start("2027-03-10 12:00", Json::array({numeric("Pulse", 0, 200)}));
+    struct Case {
+        std::vector<std::string> keys;  // "+text" types text
+        double stored;
+    } cases[] = {{{"+7", "+2"}, 72}, {{"right", "+1"}, 200}, {{"left", "+1"}, 164}, {{"backspace", "+9"}, 9}};
+    for (const Case& c : cases) {
+        app->BB.didata["Mar"]["R"]["Pulse"][9] = 64;
+        engine->scenes().gotoScene("indicators");
+        wait(50);
+        tap("value:Pulse");
+        engine::KeyboardTarget* field = engine->keyboardTarget();
+        ASSERT_NE(field, nullptr);
+        for (const std::string& k : c.keys) k[0] == '+' ? field->typeText(k.substr(1)) : field->editKey(k);
+        field->submit();
+        wait(300);  // past the input's stall
+        EXPECT_EQ(fileValue("Mar", "Pulse", 10), c.stored) << c.keys[0];
+    }
+}
+
 TEST_F(HomeScreenTest, YesNoTappedTwiceEndsAsItBeganWithTheFileWrittenEachTime) {
     start("2027-03-10 12:00", Json::array({yesno("Heartburn")}));
     EXPECT_TRUE(shown("dash:Heartburn"));

@@ -52,6 +52,20 @@ TEST_F(ItemEditorTest, ANewIndicatorSavedUntouchedIsAQuestionMarkAtTheEnd) {
     EXPECT_TRUE(shown("slider:?"));
 }
 
+TEST_F(ItemEditorTest, ANewIndicatorsNameOpensSelectedSoTypingReplacesTheQuestionMark) {
+    start("2027-03-10 12:00");
+    tap("menu");
+    wait(400);
+    tap("menu:add");
+    tap("edit:name");
+    engine->keyboardTarget()->typeText("Pain");
+    engine->keyboardTarget()->submit();
+    wait(33);
+    EXPECT_EQ(textOf("edit:nameText"), "Pain");
+    saveEditor();
+    EXPECT_EQ(listFileNames().back(), "Pain");
+}
+
 TEST_F(ItemEditorTest, RenamingMovesOnlyTheShownMonthAndDivisionAndReservedNamesAreRefused) {
     putDocument("wendleDat_Feb.json", R"({"R":{"Itch":[4,4,4],"startDiv":"00:00","timeDivName":"All day"}})");
     start("2027-03-10 12:00");
