@@ -2,52 +2,52 @@
 
 namespace app {
 
+// Each paragraph starts with line breaks, so the help page can stack them with a gap between.
+// The page shows the last one first (it is empty), then the second to the twelfth.
 std::vector<std::string> journalHelpText() {
     return {
-        "Orvane Rozazed is a journal for your health. Each day you record how you are doing on a short "
-        "list of indicators of your own choosing, such as a symptom, a measurement or a habit.",
+        "\n\nOrvane Rozazed is a journal for your health. Each day you record how you are doing on a short "
+        "list of indicators of your own choosing: a symptom, a measurement or a habit. The help page and "
+        "the walkthrough are part of the app and need no network connection.",
 
-        "The home screen shows one day. The arrows beside the date step back and forward through the "
-        "days of the month; you cannot go past today. Tap the date to switch between this month and "
-        "the month before.",
+        "\n\nA few starter indicators are already on the home screen so you can try the journal at once. "
+        "Change them or delete them, and add any others you want to follow.",
 
-        "A numeric indicator has a slider. Drag the knob to set the day's value, or tap the number at "
-        "the right of the row to type it. Values stay between the indicator's base and its maximum.",
+        "\n\nTo edit an indicator, touch its name on the home screen. The editor opens, where you can "
+        "rename it, change its type and range, or delete it.",
 
-        "A yes/no indicator shows a dash or a check mark. Tap it to switch the day between no and yes.",
+        "\n\nTo add an indicator, open the menu with the button at the top left and choose the + button.",
 
-        "Every change is saved at once. There is no save button on the home screen, and nothing you "
-        "record is lost when you leave the app.",
+        "\n\nEach day, move the sliders to the day's values, or tap the number to type one, and tap a "
+        "yes/no item on the right to check it. Touch the date at the top of the screen to enter data "
+        "for the previous month; touch it again to come back to this month.",
 
-        "Under the last indicator is the day's note. Tap the note box to write anything you want to "
-        "remember about the day, then tap Save.",
+        "\n\nYou can add as many indicators as you like. When they no longer fit on one screen, pages "
+        "are added by themselves, and a swipe bar appears along the bottom edge: swipe across it to "
+        "turn the pages.",
 
-        "Tap an indicator's name to edit it: rename it, make it numeric or yes/no, choose whole numbers "
-        "or one decimal place, set its base and maximum, or delete it. Use the plus button in the menu "
-        "to add a new one.",
+        "\n\nThe graph button of the menu bar shows the past 28 days of every item, one small graph "
+        "each, ready to show a health care provider.",
 
-        "To change the order of the indicators, press a name and drag it up or down past the other "
-        "rows. With more indicators than fit on one screen, swipe along the bottom edge to turn pages.",
+        "\n\nThe email button mails the current month's data together with the 28-day graphs, as one "
+        "archive.",
 
-        "You can divide the day into up to six time slots, each with its own values and note, for "
-        "example morning and evening. Set them up in the settings; the arrows beside the slot's name "
-        "move between the slots that have already begun.",
+        "\n\nOnce you have at least 10 days of observations, the menu bar gains a button for \"leading "
+        "indicators\": it shows which items move together on the same day, and which tend to change a "
+        "few days before another.",
 
-        "The graph button shows the last 28 days of every indicator. Tap an indicator on the graph "
-        "page to see its whole history.",
+        "\n\nFor tricky items, set a narrow range. Body temperature, for example, changes little: set "
+        "its base value to 94 and its maximum to 102 in Fahrenheit (35 and 39 in Celsius), and set it "
+        "to decimal so the slider moves in tenths.",
 
-        "Once an indicator has ten days of data, the analysis button appears. It shows which "
-        "indicators move together on the same day, and which ones tend to change a few days before "
-        "another.",
+        "\n\nConnect Dropbox in the settings and upload often, especially near the end of the month. "
+        "You can then get your data back later, or on another device; getting them back overwrites "
+        "the data on this device.",
 
-        "The mail button sends this month's data and pictures of the graphs as one archive, for "
-        "example to your doctor. With Dropbox switched on in the settings, the upload button backs "
-        "your journal up to your own Dropbox, and a backup also runs by itself on the last day of "
-        "each month.",
+        "\n\nUploads to Dropbox and mails also keep the latest 28-day graphs, as pictures beside the "
+        "data.",
 
-        "In the settings you can lock the journal with a four-digit PIN, choose the colours of every "
-        "screen, change the graphs' labels, and delete all data. Your data stay on this device unless "
-        "you mail them or back them up.",
+        "\n",
     };
 }
 

@@ -1,0 +1,177 @@
+#include "app/screens/walkthrough_steps.h"
+
+#include "app/app.h"
+#include "app/screens/item_editor.h"
+#include "engine/engine.h"
+#include "toolkit/menu_bar.h"
+
+namespace app::wt {
+namespace {
+
+constexpr double kUpper = -0.25, kMiddle = 0, kLower = 0.25;
+
+engine::GroupPtr slideMenuIn(App& app) {
+    qv::bringBackMenu(app.QV, homeMenu(app));
+    return nullptr;
+}
+
+void slideMenuOut(App& app) { qv::hideMenuBar(app.QV, homeMenu(app)); }
+
+// The band shows only with two pages or more; the notes step shows it where it would be.
+void showSwipeBand(App& app, bool shown) {
+    if (app.APPswipeMask) app.APPswipeMask->isVisible = shown;
+}
+void restoreSwipeBand(App& app) { showSwipeBand(app, app.NUMPAGES >= 2); }
+
+engine::GroupPtr openEditor(App& app, const std::string& name) {
+    return questionDetailsNew(app, Json{{"name", name}, {"itype", "numeric"}, {"round", true}, {"max", 10}, {"baseVal", 0}});
+}
+
+// The editor hides the swipe band while it is open; the step that removes it shows it again.
+void leaveEditor(App& app) {
+    Navigator::close(app.QV.overlays.APPsettingsGroup);
+    restoreSwipeBand(app);
+}
+
+engine::GroupPtr openSettings(App& app) {
+    app.nav.open(screen::settings, Json::object(), "walkthrough");
+    return nullptr;
+}
+
+Step plain(std::string text, double offset, std::vector<Arrow> arrows) {
+    Step step;
+    step.text = std::move(text);
+    step.textOffset = offset;
+    step.arrows = std::move(arrows);
+    return step;
+}
+
+// An arrow at the given rotation aiming at `aim` of its control. places holds its centre as
+// fractions for ordinary screens, then for the tall and the taller ones.
+Arrow at(std::vector<std::string> controls, double rotation, engine::Point aim, std::vector<engine::Point> places) {
+    Arrow arrow;
+    arrow.controls = std::move(controls);
+    arrow.aim = aim;
+    const auto place = [&](size_t i) { return ArrowPlace{places[i].x, places[i].y, rotation}; };
+    arrow.place.rotation = rotation;
+    if (!places.empty()) arrow.place = place(0);
+    if (places.size() > 1) arrow.tall = place(1);
+    if (places.size() > 2) arrow.taller = place(2);
+    return arrow;
+}
+
+Arrow inside(Arrow arrow) {
+    arrow.onPoint = true;
+    return arrow;
+}
+
+Step editorStep(std::string text, double offset, std::vector<Arrow> arrows, const std::string& name) {
+    Step step = plain(std::move(text), offset, std::move(arrows));
+    step.kind = ActionKind::Function;
+    step.action = [name](App& app) { return openEditor(app, name); };
+    step.leave = leaveEditor;
+    return step;
+}
+
+Step settingsStep(std::string text, double offset, std::vector<Arrow> arrows) {
+    Step step = plain(std::move(text), offset, std::move(arrows));
+    step.kind = ActionKind::Function;
+    step.action = openSettings;
+    return step;
+}
+
+std::vector<Step> makeScenes() {
+    constexpr engine::Point kMid{0.5, 0.5};
+    std::vector<Step> steps;
+    steps.push_back(plain("Welcome! The journal opens on the day you last looked at, or on today. Step from day to "
+                          "day with the arrows at the top.",
+                          kLower, {at({"day-back"}, 0, kMid, {}), at({"day-fwd"}, 0, kMid, {})}));
+    steps.push_back(plain("Slide the knob to set a value, or tap the number to type it. Tap the right end of a "
+                          "yes/no row to check it.",
+                          kLower,
+                          {at({"slider:"}, 180, kMid, {}), at({"value:"}, 180, {0.8, 0.5}, {}),
+                           at({"check:", "dash:"}, 90, kMid, {})}));
+    Step notes = plain("Write a note for any day in the box under the indicators. With more than one page of "
+                       "indicators, swipe across the band at the bottom to turn the pages.",
+                       kUpper, {at({"notes"}, 90, kMid, {}), inside(at({"APPswipeMask"}, 180, {0.5, 0.8}, {}))});
+    notes.kind = ActionKind::Function;
+    notes.action = [](App& app) {
+        showSwipeBand(app, true);
+        return engine::GroupPtr();
+    };
+    notes.leave = restoreSwipeBand;
+    steps.push_back(std::move(notes));
+    steps.push_back(plain("These starter indicators are only suggestions. Tap an indicator's name to change it or "
+                          "delete it.",
+                          kMiddle, {at({"label:"}, 180, {0.3, 0.5}, {})}));
+    steps.push_back(editorStep("Editing an indicator works like adding one. The bin at the lower left deletes it, the "
+                               "cross at the upper right leaves without changes, and the check mark at the lower "
+                               "right saves.",
+                               kLower,
+                               {at({"edit:exit"}, 45, kMid, {}), at({"edit:delete"}, -90, kMid, {}),
+                                at({"edit:save"}, 90, kMid, {})},
+                               "Queasy"));
+    steps.push_back(plain("The menu button opens the menu: information about the journal, how it looks and how it is "
+                          "kept safe.",
+                          kLower, {at({"menu"}, -45, kMid, {})}));
+    Step menu = plain("In the menu: help, the settings, adding an item, and the graphs of the last 28 days.", kLower,
+                      {at({"menu:help"}, -90, kMid, {}), at({"menu:settings"}, -90, kMid, {}),
+                       at({"menu:add"}, -90, kMid, {}), at({"menu:graph"}, -90, kMid, {})});
+    menu.kind = ActionKind::Function;
+    menu.action = slideMenuIn;
+    steps.push_back(std::move(menu));
+    Step mail = plain("The mail button sends this month's data files and the graphs, for example to your doctor.",
+                      kUpper, {at({"menu:email"}, -90, kMid, {})});
+    mail.kind = ActionKind::Function;
+    mail.action = slideMenuIn;
+    mail.leave = slideMenuOut;
+    steps.push_back(std::move(mail));
+    steps.push_back(editorStep("Adding or editing an item: tap the name (a new item is \"?\") to type it, choose "
+                               "numeric or yesno, and round for whole numbers or decimal for tenths.",
+                               kLower,
+                               {at({"edit:name"}, 0, {0.2, 0.5}, {}), at({"edit:numeric"}, 90, kMid, {}),
+                                at({"edit:decimal"}, -90, kMid, {})},
+                               "?"));
+    steps.push_back(editorStep("The base value is the lowest value the item takes. Set the maximum with its slider: it "
+                               "can be up to 200 above the base.",
+                               kUpper, {at({"edit:base"}, -90, kMid, {}), at({"edit:max-slider"}, 0, kMid, {})}, "?"));
+    steps.push_back(editorStep("Skip zeros when graphing for an unbroken line: a day left at zero is drawn at the "
+                               "average of the values before and after it.",
+                               kUpper, {at({"edit:skip"}, 0, kMid, {})}, "?"));
+    steps.push_back(settingsStep("In the settings: lock the journal with a PIN, save to and reload from Dropbox, sort "
+                                 "the indicators, choose the colours and divide the day into time slots.",
+                                 kLower,
+                                 {at({"settings:pin"}, -90, kMid, {}), at({"settings:dropbox"}, -90, kMid, {}),
+                                  at({"settings:sort"}, -90, kMid, {}), at({"settings:colors"}, -90, kMid, {}),
+                                  at({"settings:divisions"}, -90, kMid, {})}));
+    steps.push_back(settingsStep("The small graphs can label their y axis: no label, a vertical one or a horizontal one.",
+                                 kLower, {at({"settings:mid-frame"}, 0, kMid, {})}));
+    steps.push_back(settingsStep("Give the graph page a header of your own: your name, a record number or any text.",
+                                 kLower, {at({"settings:header"}, 0, kMid, {})}));
+    steps.push_back(settingsStep("To start over, delete all data here. Deleted data cannot be recovered.", kUpper,
+                                 {at({"settings:delete"}, 0, kMid, {})}));
+    return steps;
+}
+
+}  // namespace
+
+engine::GroupPtr homeMenu(App& app) {
+    engine::Group* view = app.engine().scenes().currentView();
+    if (!view) return nullptr;
+    for (const auto& child : view->children())
+        if (child->name == "menuBar" && !child->removed()) return std::dynamic_pointer_cast<engine::Group>(child);
+    return nullptr;
+}
+
+const std::vector<Step>& scenes() {
+    static const std::vector<Step> steps = makeScenes();
+    return steps;
+}
+
+ArrowPlace placeFor(const Arrow& arrow, const engine::ScreenMetrics& m) {
+    if (m.ASPRAT > 2.2 && arrow.taller) return *arrow.taller;
+    if (m.ASPRAT > 2 && arrow.tall) return *arrow.tall;
+    return arrow.place;
+}
+
+}  // namespace app::wt
