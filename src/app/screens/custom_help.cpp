@@ -1,6 +1,5 @@
-// The help page (custom_help): a black scrolling page of illustrated paragraphs with a link to
-// the feedback form and a button that starts the walkthrough, under a fixed exit icon. Opened by
-// name (screen::help) from the home menu's help button.
+#include "app/screens/custom_help.h"
+
 #include <memory>
 
 #include "app/app.h"

@@ -15,16 +15,21 @@ engine::GroupPtr slideMenuIn(App& app) {
     return nullptr;
 }
 
-void slideMenuOut(App& app) { qv::hideMenuBar(app.QV, homeMenu(app)); }
+void slideMenuOut(App& app) {
+    qv::hideMenuBar(app.QV, homeMenu(app));
+}
 
 // The band shows only with two pages or more; the notes step shows it where it would be.
 void showSwipeBand(App& app, bool shown) {
     if (app.APPswipeMask) app.APPswipeMask->isVisible = shown;
 }
-void restoreSwipeBand(App& app) { showSwipeBand(app, app.NUMPAGES >= 2); }
+void restoreSwipeBand(App& app) {
+    showSwipeBand(app, app.NUMPAGES >= 2);
+}
 
 engine::GroupPtr openEditor(App& app, const std::string& name) {
-    return questionDetailsNew(app, Json{{"name", name}, {"itype", "numeric"}, {"round", true}, {"max", 10}, {"baseVal", 0}});
+    return questionDetailsNew(app,
+                              Json{{"name", name}, {"itype", "numeric"}, {"round", true}, {"max", 10}, {"baseVal", 0}});
 }
 
 // The editor hides the swipe band while it is open; the step that removes it shows it again.
@@ -83,17 +88,25 @@ Step settingsStep(std::string text, double offset, std::vector<Arrow> arrows) {
 std::vector<Step> makeScenes() {
     constexpr engine::Point kMid{0.5, 0.5};
     std::vector<Step> steps;
-    steps.push_back(plain("Welcome! The journal opens on the day you last looked at, or on today. Step from day to "
-                          "day with the arrows at the top.",
-                          kLower, {at({"day-back"}, 0, kMid, {}), at({"day-fwd"}, 0, kMid, {})}));
-    steps.push_back(plain("Slide the knob to set a value, or tap the number to type it. Tap the right end of a "
-                          "yes/no row to check it.",
-                          kLower,
-                          {at({"slider:"}, 180, kMid, {}), at({"value:"}, 180, {0.8, 0.5}, {}),
-                           at({"check:", "dash:"}, 90, kMid, {})}));
-    Step notes = plain("Write a note for any day in the box under the indicators. With more than one page of "
-                       "indicators, swipe across the band at the bottom to turn the pages.",
-                       kUpper, {at({"notes"}, 90, kMid, {}), inside(at({"APPswipeMask"}, 180, {0.5, 0.8}, {}))});
+    steps.push_back(
+        plain("Welcome! The journal opens on the day you last looked at, or on today. Step from day to "
+              "day with the arrows at the top.",
+              kLower,
+              {at({"day-back"}, 0, kMid, {{-0.259, -0.401}, {-0.259, -0.419}, {-0.259, -0.421}}),
+               at({"day-fwd"}, 0, kMid, {{0.259, -0.401}, {0.259, -0.419}, {0.259, -0.421}})}));
+    steps.push_back(
+        plain("Slide the knob to set a value, or tap the number to type it. Tap the right end of a "
+              "yes/no row to check it.",
+              kLower,
+              {at({"slider:"}, 180, kMid, {{-0.153, -0.351}, {-0.153, -0.326}, {-0.153, -0.323}}),
+               at({"value:"}, 180, {0.8, 0.5}, {{0.440, -0.346}, {0.440, -0.322}, {0.440, -0.319}}),
+               at({"check:", "dash:"}, 90, kMid, {{0.350, -0.190}, {0.350, -0.172}, {0.350, -0.170}})}));
+    Step notes = plain(
+        "Write a note for any day in the box under the indicators. With more than one page of "
+        "indicators, swipe across the band at the bottom to turn the pages.",
+        kUpper,
+        {at({"notes"}, 90, kMid, {{-0.412, 0.269}, {-0.412, 0.283}, {-0.412, 0.285}}),
+         inside(at({"APPswipeMask"}, 180, {0.5, 0.8}, {{0.000, 0.447}, {0.000, 0.456}, {0.000, 0.458}}))});
     notes.kind = ActionKind::Function;
     notes.action = [](App& app) {
         showSwipeBand(app, true);
@@ -101,51 +114,66 @@ std::vector<Step> makeScenes() {
     };
     notes.leave = restoreSwipeBand;
     steps.push_back(std::move(notes));
-    steps.push_back(plain("These starter indicators are only suggestions. Tap an indicator's name to change it or "
-                          "delete it.",
-                          kMiddle, {at({"label:"}, 180, {0.3, 0.5}, {})}));
-    steps.push_back(editorStep("Editing an indicator works like adding one. The bin at the lower left deletes it, the "
-                               "cross at the upper right leaves without changes, and the check mark at the lower "
-                               "right saves.",
-                               kLower,
-                               {at({"edit:exit"}, 45, kMid, {}), at({"edit:delete"}, -90, kMid, {}),
-                                at({"edit:save"}, 90, kMid, {})},
-                               "Queasy"));
-    steps.push_back(plain("The menu button opens the menu: information about the journal, how it looks and how it is "
-                          "kept safe.",
-                          kLower, {at({"menu"}, -45, kMid, {})}));
+    steps.push_back(
+        plain("These starter indicators are only suggestions. Tap an indicator's name to change it or "
+              "delete it.",
+              kMiddle, {at({"label:"}, 180, {0.3, 0.5}, {{-0.389, -0.346}, {-0.389, -0.322}, {-0.389, -0.319}})}));
+    steps.push_back(
+        editorStep("Editing an indicator works like adding one. The bin at the lower left deletes it, the "
+                   "cross at the upper right leaves without changes, and the check mark at the lower "
+                   "right saves.",
+                   kLower,
+                   {at({"edit:exit"}, 45, kMid, {{0.303, -0.389}, {0.303, -0.409}, {0.303, -0.411}}),
+                    at({"edit:delete"}, -90, kMid, {{-0.245, 0.380}, {-0.245, 0.402}, {-0.245, 0.404}}),
+                    at({"edit:save"}, 90, kMid, {{0.245, 0.380}, {0.245, 0.402}, {0.245, 0.404}})},
+                   "Queasy"));
+    steps.push_back(
+        plain("The menu button opens the menu: information about the journal, how it looks and how it is "
+              "kept safe.",
+              kLower, {at({"menu"}, -45, kMid, {{-0.312, -0.407}, {-0.312, -0.424}, {-0.312, -0.426}})}));
     Step menu = plain("In the menu: help, the settings, adding an item, and the graphs of the last 28 days.", kLower,
-                      {at({"menu:help"}, -90, kMid, {}), at({"menu:settings"}, -90, kMid, {}),
-                       at({"menu:add"}, -90, kMid, {}), at({"menu:graph"}, -90, kMid, {})});
+                      {at({"menu:help"}, -90, kMid, {{-0.314, -0.266}, {-0.314, -0.308}, {-0.314, -0.312}}),
+                       at({"menu:settings"}, -90, kMid, {{-0.314, -0.177}, {-0.314, -0.235}, {-0.314, -0.242}}),
+                       at({"menu:add"}, -90, kMid, {{-0.314, -0.089}, {-0.314, -0.162}, {-0.314, -0.171}}),
+                       at({"menu:graph"}, -90, kMid, {{-0.314, 0.000}, {-0.314, -0.090}, {-0.314, -0.100}})});
     menu.kind = ActionKind::Function;
     menu.action = slideMenuIn;
     steps.push_back(std::move(menu));
     Step mail = plain("The mail button sends this month's data files and the graphs, for example to your doctor.",
-                      kUpper, {at({"menu:email"}, -90, kMid, {})});
+                      kUpper, {at({"menu:email"}, -90, kMid, {{-0.314, 0.266}, {-0.314, 0.128}, {-0.314, 0.113}})});
     mail.kind = ActionKind::Function;
     mail.action = slideMenuIn;
     mail.leave = slideMenuOut;
     steps.push_back(std::move(mail));
-    steps.push_back(editorStep("Adding or editing an item: tap the name (a new item is \"?\") to type it, choose "
-                               "numeric or yesno, and round for whole numbers or decimal for tenths.",
-                               kLower,
-                               {at({"edit:name"}, 0, {0.2, 0.5}, {}), at({"edit:numeric"}, 90, kMid, {}),
-                                at({"edit:decimal"}, -90, kMid, {})},
-                               "?"));
-    steps.push_back(editorStep("The base value is the lowest value the item takes. Set the maximum with its slider: it "
-                               "can be up to 200 above the base.",
-                               kUpper, {at({"edit:base"}, -90, kMid, {}), at({"edit:max-slider"}, 0, kMid, {})}, "?"));
-    steps.push_back(editorStep("Skip zeros when graphing for an unbroken line: a day left at zero is drawn at the "
-                               "average of the values before and after it.",
-                               kUpper, {at({"edit:skip"}, 0, kMid, {})}, "?"));
-    steps.push_back(settingsStep("In the settings: lock the journal with a PIN, save to and reload from Dropbox, sort "
-                                 "the indicators, choose the colours and divide the day into time slots.",
-                                 kLower,
-                                 {at({"settings:pin"}, -90, kMid, {}), at({"settings:dropbox"}, -90, kMid, {}),
-                                  at({"settings:sort"}, -90, kMid, {}), at({"settings:colors"}, -90, kMid, {}),
-                                  at({"settings:divisions"}, -90, kMid, {})}));
-    steps.push_back(settingsStep("The small graphs can label their y axis: no label, a vertical one or a horizontal one.",
-                                 kLower, {at({"settings:mid-frame"}, 0, kMid, {})}));
+    steps.push_back(
+        editorStep("Adding or editing an item: tap the name (a new item is \"?\") to type it, choose "
+                   "numeric or yesno, and round for whole numbers or decimal for tenths.",
+                   kLower,
+                   {at({"edit:name"}, 0, {0.2, 0.5}, {{-0.255, -0.310}, {-0.255, -0.254}, {-0.255, -0.248}}),
+                    at({"edit:numeric"}, 90, kMid, {{-0.332, -0.219}, {-0.332, -0.179}, {-0.332, -0.175}}),
+                    at({"edit:decimal"}, -90, kMid, {{0.329, -0.078}, {0.329, -0.064}, {0.329, -0.062}})},
+                   "?"));
+    steps.push_back(
+        editorStep("The base value is the lowest value the item takes. Set the maximum with its slider: it "
+                   "can be up to 200 above the base.",
+                   kUpper,
+                   {at({"edit:base"}, -90, kMid, {{0.352, 0.021}, {0.352, 0.017}, {0.352, 0.017}}),
+                    at({"edit:max-slider"}, 0, kMid, {{-0.315, 0.192}, {-0.315, 0.157}, {-0.315, 0.153}})},
+                   "?"));
+    steps.push_back(
+        editorStep("Skip zeros when graphing for an unbroken line: a day left at zero is drawn at the "
+                   "average of the values before and after it.",
+                   kUpper, {at({"edit:skip"}, 0, kMid, {{0.306, 0.274}, {0.306, 0.225}, {0.306, 0.219}})}, "?"));
+    steps.push_back(
+        settingsStep("In the settings: lock the journal with a PIN, save to and reload from Dropbox, sort "
+                     "the indicators, choose the colours and divide the day into time slots.",
+                     kLower,
+                     {at({"settings:pin"}, -90, kMid, {}), at({"settings:dropbox"}, -90, kMid, {}),
+                      at({"settings:sort"}, -90, kMid, {}), at({"settings:colors"}, -90, kMid, {}),
+                      at({"settings:divisions"}, -90, kMid, {})}));
+    steps.push_back(
+        settingsStep("The small graphs can label their y axis: no label, a vertical one or a horizontal one.", kLower,
+                     {at({"settings:mid-frame"}, 0, kMid, {})}));
     steps.push_back(settingsStep("Give the graph page a header of your own: your name, a record number or any text.",
                                  kLower, {at({"settings:header"}, 0, kMid, {})}));
     steps.push_back(settingsStep("To start over, delete all data here. Deleted data cannot be recovered.", kUpper,
