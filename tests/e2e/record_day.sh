@@ -11,6 +11,8 @@ mkdir -p "$out"
 
 cat >"$out/day.script" <<'SCRIPT'
 wait 1000
+# the first start shows the walkthrough; skip it
+tap #walk:skip
 expect "Mar 10"
 # Queasy: the knob from the far left (405) to the middle of its track (690)
 drag 405 417 690 417 20

@@ -52,8 +52,6 @@ protected:
     std::vector<std::string> listFileNames() const;
     std::vector<std::string> indicatorNames() const;
 
-    // The screen the next start runs on.
-    engine::ScreenSpec screen;
     std::unique_ptr<TempFolders> folders;
     engine::ScreenSpec screen;  // the screen start() builds the engine on
     engine::VirtualClock clock;
