@@ -1,6 +1,7 @@
 #include "toolkit/json_codec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -160,77 +161,93 @@ private:
 
 std::string scalarText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Writes the indented text in one pass into one buffer. Plain values go through one serializer
-// bound to the buffer, so they read exactly as a dump of each would (floats, escapes, replaced
-// bytes) without a string, an adapter and a serializer made per number.
+// Writes the indented text in one pass into one buffer. Whole numbers, truth values and texts of
+// plain ASCII are written as they stand; floats and other texts go through one serializer bound
+// to the buffer. Either way each value reads exactly as a dump of it alone would (floats, escapes,
+// replaced bytes), without a string, an adapter and a serializer made per number.
 class IndentedWriter {
 public:
     explicit IndentedWriter(std::string& out)
-        : out_(out), plain_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
 
     void write(const Json& v, int depth) {
         if (v.is_object() && !v.empty()) {
+            const auto& members = v.get_ref<const Json::object_t&>();
             out_ += "{\n";
-            size_t i = 0;
-            for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            size_t left = members.size();
+            for (const auto& [key, value] : members) {
                 indent(depth + 1);
-                key(it.key());
+                text(key);
                 out_ += ": ";
-                write(it.value(), depth + 1);
-                out_ += i + 1 < v.size() ? ",\n" : "\n";
+                write(value, depth + 1);
+                out_ += --left ? ",\n" : "\n";
             }
             indent(depth);
             out_ += '}';
-        } else if (v.is_array() && !v.empty() && !allPlain(v)) {
+        } else if (v.is_array() && !v.empty()) {
+            const auto& items = v.get_ref<const Json::array_t&>();
+            const bool plain = std::none_of(items.begin(), items.end(), [](const Json& item) { return item.is_structured(); });
+            if (plain) {
+                // Lists of plain values, a day list, stay on one line.
+                out_ += '[';
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (i) out_ += ", ";
+                    scalar(items[i]);
+                }
+                out_ += ']';
+                return;
+            }
             out_ += "[\n";
-            for (size_t i = 0; i < v.size(); ++i) {
+            for (size_t i = 0; i < items.size(); ++i) {
                 indent(depth + 1);
-                write(v[i], depth + 1);
-                out_ += i + 1 < v.size() ? ",\n" : "\n";
+                write(items[i], depth + 1);
+                out_ += i + 1 < items.size() ? ",\n" : "\n";
             }
             indent(depth);
             out_ += ']';
-        } else if (v.is_array() && !v.empty()) {
-            out_ += '[';
-            bool first = true;
-            for (const Json& item : v) {
-                if (!first) out_ += ", ";
-                first = false;
-                plain_.dump(item, false, false, 0);
-            }
-            out_ += ']';
         } else {
-            plain_.dump(v, false, false, 0);
+            scalar(v);
         }
     }
 
 private:
-    static bool allPlain(const Json& list) {
-        for (const auto& item : list)
-            if (item.is_structured()) return false;
-        return true;
-    }
-
     void indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
 
-    // Keys of printable ASCII without quotes or backslashes are their own JSON text; others are
-    // escaped as a text value would be.
-    void key(const std::string& k) {
-        const bool verbatim = std::all_of(k.begin(), k.end(), [](char c) {
+    void scalar(const Json& v) {
+        switch (v.type()) {
+            case Json::value_t::number_integer: whole(v.get_ref<const Json::number_integer_t&>()); break;
+            case Json::value_t::number_unsigned: whole(v.get_ref<const Json::number_unsigned_t&>()); break;
+            case Json::value_t::boolean: out_ += v.get_ref<const Json::boolean_t&>() ? "true" : "false"; break;
+            case Json::value_t::string: text(v.get_ref<const Json::string_t&>()); break;
+            default: serializer_.dump(v, false, false, 0); break;
+        }
+    }
+
+    template <typename Integer>
+    void whole(Integer n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out_.append(digits, end);
+    }
+
+    // Printable ASCII without quotes or backslashes is its own JSON text; anything else is escaped
+    // (and broken UTF-8 replaced) by the serializer.
+    void text(const std::string& t) {
+        const bool verbatim = std::all_of(t.begin(), t.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
             return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
         });
         if (verbatim) {
             out_ += '"';
-            out_ += k;
+            out_ += t;
             out_ += '"';
         } else {
-            plain_.dump(Json(k), false, false, 0);
+            serializer_.dump(Json(t), false, false, 0);
         }
     }
 
     std::string& out_;
-    nlohmann::detail::serializer<Json> plain_;
+    nlohmann::detail::serializer<Json> serializer_;
 };
 
 }  // namespace
