@@ -16,7 +16,6 @@ void openCustomInput(App& app, qv::TextInputParams params, const std::string& na
     CustomInput control;
     control.close = [&app, link] {
         if (auto group = link->lock()) qv::remove(group.get());
-        qv::remove(app.QV.overlays.touchCover);
         if (app.QV.overlays.cleanup == link->lock()) app.QV.overlays.cleanup.reset();
     };
     control.sayInHeader = [link](const std::string& message) {
