@@ -1,5 +1,7 @@
 #include "toolkit/saveload.h"
 
+#include <thread>
+
 #include "toolkit/json_codec.h"
 #include "toolkit/text_utils.h"
 
@@ -44,6 +46,30 @@ bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, F
         return false;
     }
     return writeReplacing(QV, folder, dataFileName(baseName, dataOnly), encodeIndented(value));
+}
+
+std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files, Folder folder) {
+    // Names, damaged copies set aside and encoding stay on this thread; only the writes run beside it.
+    std::vector<bool> written(files.size(), false);
+    std::vector<std::string> names(files.size()), bytes(files.size());
+    std::vector<char> ready(files.size(), 0), done(files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].baseName.empty() || !files[i].value) continue;
+        names[i] = dataFileName(files[i].baseName, files[i].dataOnly);
+        if (!QV.setAsideIfDamaged(folder, names[i])) continue;
+        bytes[i] = encodeIndented(*files[i].value);
+        ready[i] = 1;
+    }
+    std::vector<std::thread> writers;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (ready[i])
+            writers.emplace_back([&QV, &names, &bytes, &done, folder, i] { done[i] = QV.files.write(folder, names[i], bytes[i]); });
+    for (std::thread& writer : writers) writer.join();
+    for (size_t i = 0; i < files.size(); ++i) {
+        written[i] = done[i] != 0;
+        if (ready[i] && !written[i]) QV.log.line("could not write " + names[i]);
+    }
+    return written;
 }
 
 bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to) {

@@ -5,6 +5,7 @@
 // read is moved aside before the first write over it, never silently lost.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services/files/files.h"
 #include "toolkit/json.h"
@@ -27,6 +28,16 @@ std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folde
 // True when the file was written; a failed write leaves the old file and is logged.
 bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, Folder folder = Folder::Documents,
                   bool dataOnly = false);
+
+// Several data files written at once, each an atomic replace of its own: the writes overlap, so
+// their waits for the disk do too. A crash midway leaves every file whole, old or new. One flag
+// per file, in the order given: true when it was written.
+struct DataFile {
+    std::string baseName;
+    const Json* value = nullptr;
+    bool dataOnly = false;  // named as by saveDataFile
+};
+std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files, Folder folder = Folder::Documents);
 
 // Copies the exact file name from one folder to the other, replacing it there. True when written.
 bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to);

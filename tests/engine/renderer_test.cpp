@@ -282,6 +282,37 @@ TEST_F(RendererTest, MissingOrBrokenAssetDrawsThePlaceholderAndLogsOnce) {
     }
 }
 
+TEST_F(RendererTest, WhatAnOpaquePanelHidesIsNotPaintedAndSeeThroughPanelsShowIt) {
+    // A missing picture logs when it is painted: the log tells whether what lies beneath was.
+    const struct {
+        const char* what;
+        Color fill;
+        double alpha, panelX, sheetWidth;
+        bool beneathPainted;
+        Rgba centre;
+    } cases[] = {
+        {"opaque panel", kBlueFill, 1, 0, 1300, false, kBlue},
+        {"see-through fill", Color{0, 0, 1, 0.5}, 1, 0, 1300, true, Rgba{128, 0, 127}},
+        {"faded panel", kBlueFill, 0.5, 0, 1300, true, Rgba{128, 0, 127}},
+        {"panel moved half off the screen", kBlueFill, 1, 600, 1300, true, kBlue},
+        {"sheet narrower than the screen", kBlueFill, 1, 0, 900, true, kBlue},
+    };
+    for (const auto& c : cases) {
+        Renderer local(folder.string(), log);
+        root->clear();
+        const std::string asset = std::string("pics/beneath-") + c.what + ".png";
+        root->newImage(asset, 100, 100, 50, 50);
+        root->newRect(540, 960, 400, 400)->fill = kRedFill;
+        auto panel = root->newGroup();
+        panel->x = c.panelX;
+        panel->alpha = c.alpha;
+        panel->newRect(540, 960, c.sheetWidth, 2400)->fill = c.fill;
+        const auto picture = renderScreen(local, *root);
+        EXPECT_EQ(logLinesMentioning(asset), c.beneathPainted ? 1u : 0u) << c.what;
+        EXPECT_TRUE(colourNear(picture.at(c.panelX == 0 ? 540 : 1000, 960), c.centre, 3)) << c.what;
+    }
+}
+
 TEST_F(RendererTest, AssetIsScaledIntoItsBox) {
     // The exit icon: a red disc with a white cross, drawn at twice its 128-pixel size.
     root->newImage("common/pics/exit.png", 540, 960, 256, 256);

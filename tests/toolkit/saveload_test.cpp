@@ -98,6 +98,7 @@ TEST_F(SaveLoadTest, MissingSettingsFileGivesTheDefaults) {
 // A file that did not decode is moved aside, under a name showing what and when, before the
 // first write over it; an earlier kept copy is never replaced.
 TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
+    const Json emptyRecord = Json::object();
     const struct {
         std::string file, content;
         std::function<bool()> load;
@@ -106,6 +107,9 @@ TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
         {"wendleDat_Mar.json", R"({"R":{"Queasy":[1,2)",
          [&] { return !qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true); },
          [&] { return qv::saveDataFile(QV, "wendleDat_Mar", Json::object(), Folder::Documents, true); }},
+        {"wendleDat_Mar.json", R"({"R":{"Queasy":[1,2)",
+         [&] { return !qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true); },
+         [&] { return qv::saveDataFiles(QV, {{"wendleDat_Mar", &emptyRecord, true}}) == std::vector<bool>{true}; }},
         {"Defaults.json", R"({"uselock":tru)", [&] { qv::loadDefaults(QV); return true; },
          [&] { return qv::saveDefaults(QV); }},
         {"Defaults.json", R"([1,2,3])", [&] { qv::loadDefaults(QV); return QV.lobal.is_object(); },
@@ -131,6 +135,22 @@ TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
         c.save();
         EXPECT_EQ(TempFolders::names(docs()).size(), 3u) << c.file;
     }
+}
+
+TEST_F(SaveLoadTest, FilesWrittenTogetherAreEachWrittenOrReportedAlone) {
+    const Json list = Json::array({{{"name", "Itch"}}});
+    const Json months[] = {Json{{"R", {{"Itch", {1}}}}}, Json{{"R", {{"Itch", {2}}}}}, Json{{"R", {{"Itch", {3}}}}}};
+    TempFolders::put(docs() / "wendleDat_Feb.json", "old");
+    std::filesystem::create_directories(docs() / "wendleDat_Jan.json");  // in the way of its write
+    const std::vector<bool> written = qv::saveDataFiles(
+        QV, {{"indicators", &list, false}, {"wendleDat_Mar", &months[0], true}, {"wendleDat_Feb", &months[1], true},
+             {"wendleDat_Jan", &months[2], true}, {"", &list, false}, {"wendleDat_Dec", nullptr, true}});
+    EXPECT_EQ(written, (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(qv::decodeJson(TempFolders::get(docs() / "indicators_data.json"), qv::NullRule::Keep), list);
+    EXPECT_EQ(qv::decodeJson(TempFolders::get(docs() / "wendleDat_Mar.json"), qv::NullRule::Keep), months[0]);
+    EXPECT_EQ(qv::decodeJson(TempFolders::get(docs() / "wendleDat_Feb.json"), qv::NullRule::Keep), months[1]);
+    EXPECT_TRUE(parts.log.contains("could not write wendleDat_Jan.json"));
+    EXPECT_FALSE(std::filesystem::exists(docs() / "wendleDat_Dec.json"));
 }
 
 TEST_F(SaveLoadTest, ADamagedFileThatWasRescuedMeanwhileIsNotMovedAside) {

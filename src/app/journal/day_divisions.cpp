@@ -7,6 +7,7 @@
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
+#include "toolkit/saveload.h"
 
 namespace app {
 namespace {
@@ -159,11 +160,14 @@ bool saveDivisions(App& app, const std::vector<DivisionRow>& rows, int count) {
     }
     app.lobal["orderedDivs"] = ordered;
 
-    // The current month first: it alone decides the divisions at the next start, so a stop
-    // between two files leaves a consistent journal.
-    bool ok = saveWholeMonth(app, app.dailyIndicators, current);
+    // The indicator list and every month, each file replaced atomically and all written together:
+    // whichever of them a crash leaves old, the next start reads a whole, consistent journal (the
+    // current month alone decides the divisions, earlier months take its names).
+    std::vector<qv::DataFile> files{{"indicators", &app.dailyIndicators, false}};
     for (auto month = didata.begin(); month != didata.end(); ++month)
-        if (month.key() != current) ok = saveWholeMonth(app, app.dailyIndicators, month.key()) && ok;
+        files.push_back({monthBaseName(month.key()), &month.value(), true});
+    bool ok = true;
+    for (const bool written : qv::saveDataFiles(app.QV, files)) ok = written && ok;
     return ok;
 }
 

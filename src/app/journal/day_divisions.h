@@ -56,8 +56,8 @@ struct DivisionRow {
 // Saving `count` divisions: the first count rows become orderedDivs, TIMEDIVS and the names and
 // starts of their records in every month of didata (created where missing, the current month
 // too), with their swatches as backgrounds; the other rows leave TIMEDIVS and lose the current
-// month's record and background (earlier months keep theirs). Then every month is written, the
-// current one first. True when every file was written.
+// month's record and background (earlier months keep theirs). Then the indicator list and every
+// month are written together, each file atomically. True when every file was written.
 bool saveDivisions(App& app, const std::vector<DivisionRow>& rows, int count);
 
 // The six paragraphs of the screen's help.

@@ -49,6 +49,16 @@ void close(const PanelPtr& p) {
 
 void fillColumn(const PanelPtr& p, bool chosen);
 
+// Only the rows in or near the column's frame are drawn; a long list costs no more than a short one.
+void showRowsInView(engine::TableView& table) {
+    const double from = table.scrollY() - kItemHeight, to = table.scrollY() + table.height() + kItemHeight;
+    for (size_t i = 0; i < table.numRows(); ++i) {
+        engine::Group* row = table.rowGroup(i);
+        const double top = table.rowTop(i);
+        row->isVisible = top < to && top + kItemHeight > from;
+    }
+}
+
 // A touched item goes to the end of the other column; both columns are drawn again where they
 // were scrolled to.
 void touchItem(const PanelPtr& p, bool chosen, size_t index) {
@@ -94,7 +104,10 @@ void fillColumn(const PanelPtr& p, bool chosen) {
         if (!panel || row.index == 0) return;
         touchItem(panel, chosen, (row.index - 1) / 2);
     };
+    engine::TableView* tablePtr = &table;
+    table.onScroll = [tablePtr](double) { showRowsInView(*tablePtr); };
     table.scrollTo(scrolled);
+    showRowsInView(table);
 }
 
 void saveOrder(const PanelPtr& p) {

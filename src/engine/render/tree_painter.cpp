@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/image_cache.h"
 #include "engine/render/text_layout_cache.h"
@@ -64,6 +65,36 @@ void roundedRectPath(cairo_t* cr, const Bounds& box, double radius) {
     cairo_close_path(cr);
 }
 
+// The box in parent coordinates that object fills with an opaque colour, or nothing: a plain
+// rectangle, unturned, fully opaque and filled with an opaque colour.
+std::optional<Bounds> opaqueBox(const DisplayObject& object) {
+    if (object.kind() != Kind::Rect || !object.isVisible || object.removed() || object.alpha < 1) return std::nullopt;
+    if (!object.fill || object.fill->a < 1) return std::nullopt;
+    const Affine t = object.localTransform();
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0) return std::nullopt;
+    const Bounds box = object.localBounds();
+    return Bounds{t.a * box.left + t.e, t.d * box.top + t.f, t.a * box.right + t.e, t.d * box.bottom + t.f};
+}
+
+bool covers(const Bounds& cover, const Bounds& area) {
+    return cover.left <= area.left && cover.top <= area.top && cover.right >= area.right && cover.bottom >= area.bottom;
+}
+
+// True when child hides all of area (parent coordinates): an opaque rectangle over it, or a
+// group, moved but not scaled or turned, with such a rectangle among its own children (a panel
+// laid over a whole screen).
+bool hidesArea(const DisplayObject& child, const Bounds& area) {
+    if (const auto box = opaqueBox(child)) return covers(*box, area);
+    if (child.kind() != Kind::Group || !child.isVisible || child.removed() || child.alpha < 1) return false;
+    const auto& group = static_cast<const Group&>(child);
+    const Affine t = group.localTransform();
+    if (group.clip || t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1) return false;
+    const Bounds inner{area.left - t.e, area.top - t.f, area.right - t.e, area.bottom - t.f};
+    for (const ObjectPtr& grandchild : group.children())
+        if (const auto box = opaqueBox(*grandchild); box && covers(*box, inner)) return true;
+    return false;
+}
+
 }  // namespace
 
 void TreePainter::paint(cairo_t* cr, const DisplayObject& object, double parentAlpha) {
@@ -95,7 +126,21 @@ void TreePainter::paintGroup(cairo_t* cr, const Group& group, double alpha) {
         cairo_rectangle(cr, group.clip->left, group.clip->top, group.clip->width(), group.clip->height());
         cairo_clip(cr);
     }
-    for (const ObjectPtr& child : group.children()) paint(cr, *child, alpha);
+    // What lies beneath a child that hides everything the group can show is never seen: painting
+    // starts at the top-most such child.
+    const std::vector<ObjectPtr>& children = group.children();
+    size_t first = 0;
+    if (alpha >= 1) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const Bounds area{x1, y1, x2, y2};
+        for (size_t i = children.size(); i-- > 1;)
+            if (hidesArea(*children[i], area)) {
+                first = i;
+                break;
+            }
+    }
+    for (size_t i = first; i < children.size(); ++i) paint(cr, *children[i], alpha);
 }
 
 void TreePainter::paintRect(cairo_t* cr, const Rect& rect, double alpha) {

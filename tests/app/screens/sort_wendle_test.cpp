@@ -84,8 +84,10 @@ TEST_F(OrderTest, ALongListScrollsWithSaveInPlace) {
     open(names);
     const engine::Point save = centre("order:save");
     const engine::Point first = centre("order:current:Item 1");
+    const double item14 = centre("order:current:Item 14").y;
     drag(first.x, 1400, first.x, 300, 20);
-    EXPECT_LT(centre("order:current:Item 1").y, first.y - 1000);
+    EXPECT_NEAR(centre("order:current:Item 14").y, item14 - 1100, 1);
+    EXPECT_FALSE(shown("order:current:Item 1"));  // scrolled out of the column's frame
     EXPECT_EQ(centre("order:save").y, save.y);
     // An item that scrolled into view moves, and the column stays where it was scrolled to.
     const double before = centre("order:current:Item 14").y;
