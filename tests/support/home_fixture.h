@@ -19,7 +19,8 @@ protected:
     ~HomeTest() override;
 
     // Starts the journal at moment ("YYYY-MM-DD HH:MM") with these indicators (the eight
-    // starters when null) and month files already on disk, then shows the home screen.
+    // starters when null) and month files already on disk, on the screen `screen` (rows per
+    // page as the start-up sets them for it), then shows the home screen.
     // prepare, when given, runs just before the home scene is first shown (hooks, settings).
     app::App& start(const std::string& moment, const qv::Json& indicators = nullptr,
                     const std::function<void(app::App&)>& prepare = {});

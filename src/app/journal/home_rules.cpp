@@ -17,6 +17,32 @@ PageRows pageRows(int page, int pageCount, int indicatorCount, int perPage) {
     return {first, std::min(page * perPage, indicatorCount)};
 }
 
+PageLayout layoutPage(int rows, bool withNote, double pitch, double centre, double top, double bottom,
+                      double noteHeight) {
+    rows = std::max(rows, 0);
+    const double noteBelowHeader = kNoteBoxDrop + noteHeight;
+    // The height taken is a * pitch + c.
+    double a = rows, c = 0;
+    if (withNote && rows > 0) a = rows + 0.1, c = noteBelowHeader;
+    if (withNote && rows == 0) a = 0, c = kNoteHeaderHalf + noteBelowHeader;
+    const double room = bottom - top;
+    if (a > 0 && a * pitch + c > room) pitch = std::max(0.0, (room - c) / a);
+
+    PageLayout out;
+    out.pitch = pitch;
+    out.firstY = centre - pitch * (rows - 1) / 2.0;
+    const double lastY = out.firstY + (rows - 1) * pitch;
+    out.noteTop = rows > 0 ? lastY + 0.6 * pitch : centre + 0.1 * pitch;
+    const double spanTop = rows > 0 ? out.firstY - pitch / 2 : out.noteTop - kNoteHeaderHalf;
+    const double spanBottom = withNote ? out.noteTop + noteBelowHeader : lastY + pitch / 2;
+    double shift = 0;
+    if (spanBottom > bottom) shift = bottom - spanBottom;
+    if (spanTop + shift < top) shift = top - spanTop;
+    out.firstY += shift;
+    out.noteTop += shift;
+    return out;
+}
+
 int stepDay(int day, int step, int lastReachable) {
     lastReachable = std::max(lastReachable, 1);
     day = std::min(day, lastReachable) + step;

@@ -23,6 +23,28 @@ struct PageRows {
 };
 PageRows pageRows(int page, int pageCount, int indicatorCount, int perPage);
 
+// Where a page's rows and note go, in content units. Rows sit `pitch` apart and each keeps to
+// its own band of one pitch; the note (last page) has its header 0.6 pitch below the last row
+// and its box 45 below the header. The whole is centred on `centre` as far as the room
+// between top and bottom allows, moved to fit it, and the pitch shrinks when even that is not
+// enough, so nothing reaches above top or below bottom.
+//
+//   top ........................
+//        row 1   (firstY)        } pitch
+//        ...
+//        row n   (firstY + (n-1) pitch)
+//        "Notes" (noteTop)
+//        [ note box, noteHeight ]
+//   bottom .....................
+struct PageLayout {
+    double pitch = 0;
+    double firstY = 0;   // centre of the first row
+    double noteTop = 0;  // centre of the note's header (with a note)
+};
+inline constexpr double kNoteHeaderHalf = 30, kNoteBoxDrop = 45;
+PageLayout layoutPage(int rows, bool withNote, double pitch, double centre, double top, double bottom,
+                      double noteHeight);
+
 // The day after a day arrow: `step` is -1 or +1; days run 1..lastReachable and wrap at both
 // ends. A day past lastReachable is first brought back to it (no future days).
 int stepDay(int day, int step, int lastReachable);

@@ -19,8 +19,6 @@
 namespace app {
 namespace {
 
-// NUMPAGES counts 13 rows to a full page, whatever QPERPAGE is.
-constexpr int kPagesPerFullPage = 13;
 const engine::Color kTitleCurrent{0.5, 0.5, 0.5, 1};
 const engine::Color kTitlePrevious{0.7, 0.7, 0, 1};
 
@@ -151,7 +149,7 @@ void create(const HomePtr& h, engine::Group& view) {
     App& app = h->app;
     const engine::ScreenMetrics& m = app.engine().metrics();
     app.vars.gameApp = "Wendle";
-    const double titleY = m.TOPEDGE + 95 + m.modWid2, divY = titleY + 115;
+    const double titleY = homeTitleY(m), divY = titleY + kDivisionRowDrop;
 
     h->background = view.newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, 1.2 * m.FULLWID,
                                  1.2 * m.FULLHGT);
@@ -212,7 +210,8 @@ void chooseDivisionIfMissing(App& app) {
 void showWill(const HomePtr& h) {
     App& app = h->app;
     app.vars.gameApp = "Wendle";
-    app.NUMPAGES = numPages(static_cast<int>(app.dailyIndicators.size()), kPagesPerFullPage);
+    // Counted with the rows a page really holds, so every indicator is on exactly one page.
+    app.NUMPAGES = numPages(static_cast<int>(app.dailyIndicators.size()), app.QPERPAGE);
     if (!app.lobal.is_object()) app.lobal = Json::object();
     if (!qv::member(app.lobal, "experience") || !app.lobal["experience"].is_number()) app.lobal["experience"] = 0;
     chooseDivisionIfMissing(app);

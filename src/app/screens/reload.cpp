@@ -15,6 +15,7 @@
 #include "app/journal/month_data.h"
 #include "app/journal/reorder_rule.h"
 #include "app/screens/screen_colors.h"
+#include "app/journal/time_slots.h"
 #include "app/journal/value_entry_rules.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
@@ -31,11 +32,17 @@ namespace app {
 namespace {
 
 // Row geometry in content units (the canvas is 1080 wide).
-//   label 30..330 | track 375..945 (knob radius 38) | value text right-aligned at 1070
+//   label 30..330 | track 375..(value's left - knob radius - gap) | value text right-aligned at 1070
+// The value's box is as wide as the widest value of the page's indicators (at least 100, at
+// most 240); the track ends where a knob at its right end stays clear of it.
 constexpr double kLabelLeft = 30, kLabelWidth = 300, kLabelSize = 44, kLabelSmallSize = 34;
-constexpr double kSliderCentre = 660, kSliderLength = 570, kKnobRadius = 38;
-constexpr double kValueRight = 1070, kValueWidth = 100, kValueSize = 44;
-constexpr double kCheckX = 990, kCheckSize = 90;
+constexpr double kSliderCentre = 660, kTrackLeft = 375, kKnobRadius = 38, kKnobGap = 6;
+constexpr double kValueRight = 1070, kValueWidth = 100, kValueMaxWidth = 240, kValueSize = 44;
+constexpr double kCheckX = 990, kCheckSize = 90, kDashWidth = 40, kDashHeight = 14;
+// Room kept between the rows and what lies above or below them.
+constexpr double kClearance = 10;
+// The swipe band's top, above the screen's bottom edge.
+constexpr double kSwipeBandTop = 250;
 
 // A row that cannot be built (a value, base or maximum of the wrong kind).
 struct DataError : std::runtime_error {
@@ -53,6 +60,9 @@ struct Page {
     App& app;
     int first = 1;
     std::vector<RowRef> rows;
+    double pitch = 0;                 // rows' distance on this page
+    double valueWidth = kValueWidth;  // the value texts' box
+    double trackRight() const { return kValueRight - valueWidth - kKnobRadius - kKnobGap; }
 };
 
 double numberOr(const Json& definition, const std::string& key, double fallback, Json& writeBack) {
@@ -153,6 +163,14 @@ void attachReorder(const std::shared_ptr<Page>& page, engine::Text& label, const
     });
 }
 
+// The value text on one line in the page's value box: a value wider than the box takes a
+// smaller size rather than breaking onto a second line.
+void fitValue(engine::Text& value) {
+    const double boxWidth = value.width;
+    const double natural = engine::measureText(value.text(), value.font, kValueSize, 0, value.align).width;
+    value.size = natural > boxWidth ? std::floor(kValueSize * boxWidth / natural * 0.98 * 10) / 10 : kValueSize;
+}
+
 // Typed entry on a numeric row: the number typed, rounded and limited, or a request for one.
 void openTypedEntry(App& app, const std::string& name, double base, double max, bool round,
                     std::weak_ptr<engine::Text> valueLink, std::weak_ptr<engine::Group> knobLink, double knobLeft,
@@ -181,7 +199,10 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
         if (input) qv::remove(input.get());
         app.QV.overlays.cleanup.reset();
         app.store.storeDayValue(name, qv::numberJson(*value));
-        if (auto v = valueLink.lock()) v->setText(JournalStore::valueText(*value));
+        if (auto v = valueLink.lock()) {
+            v->setText(JournalStore::valueText(*value));
+            fitValue(*v);
+        }
         if (auto knob = knobLink.lock()) knob->x = knobLeft + knobWidth * knobFraction(*value, base, max);
     };
     qv::TextInput input = qv::textInput(app.QV, params);
@@ -192,7 +213,7 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
     addExitIcon(app, input);
 }
 
-void buildNumeric(App& app, engine::Group& row, Json& definition, const std::string& name) {
+void buildNumeric(App& app, const Page& page, engine::Group& row, Json& definition, const std::string& name) {
     const double base = numberOr(definition, "baseVal", 0, definition);
     const double max = numberOr(definition, "max", 10, definition);
     const Json* roundFlag = qv::member(definition, "round");
@@ -206,15 +227,17 @@ void buildNumeric(App& app, engine::Group& row, Json& definition, const std::str
     if (v < base) entry = qv::numberJson(v = base);
     if (v > max) entry = qv::numberJson(v = max);
 
-    auto value = row.newText(JournalStore::valueText(v), kValueRight, 0, app.QV.QVvars.labelFontR, kValueSize, kValueWidth);
+    auto value = row.newText(JournalStore::valueText(v), kValueRight, 0, app.QV.QVvars.labelFontR, kValueSize,
+                             page.valueWidth);
     value->anchorX = 1;
     value->align = engine::TextAlign::Right;
+    fitValue(*value);
     value->name = "value:" + name;
     value->fill = divisionRgb(app, "odd", app.BB.DIV);
 
     qv::SliderParams params;
-    params.width = kSliderLength;
-    params.xloc = kSliderCentre;
+    params.width = page.trackRight() - kTrackLeft;
+    params.xloc = (kTrackLeft + page.trackRight()) / 2;
     params.yloc = 0;
     params.start = knobFraction(v, base, max);
     params.lcolor = divisionRgb(app, "slideline", app.BB.DIV);
@@ -231,7 +254,10 @@ void buildNumeric(App& app, engine::Group& row, Json& definition, const std::str
         const Json* current = list ? dayEntry(*list, app.NUMDAY) : nullptr;
         const bool same = current && current->is_number() && current->get<double>() == stored;
         if (!same || released) app.store.storeDayValue(name, qv::numberJson(stored));
-        if (auto text = valueLink.lock()) text->setText(JournalStore::valueText(stored));
+        if (auto text = valueLink.lock()) {
+            text->setText(JournalStore::valueText(stored));
+            fitValue(*text);
+        }
     };
     qv::Slider slider = qv::slider(app.QV, params);
     row.insert(slider.group);
@@ -250,17 +276,23 @@ void buildYesNo(App& app, engine::Group& row, const std::string& name) {
     if (entry.is_null()) entry = false;
     if (!entry.is_boolean()) throw DataError("yes/no value is not true or false");
 
-    auto dash = row.newText("-", kCheckX, 0, app.QV.QVvars.labelFontB, 150);
+    // The dash is a short bar on a square as large as the check mark, so the place to tap is
+    // the same for both and stays within the row.
+    auto dash = row.newGroup();
     dash->name = "dash:" + name;
-    dash->align = engine::TextAlign::Center;
-    dash->fill = divisionRgb(app, "odd", app.BB.DIV);
+    dash->x = kCheckX;
+    auto pad = dash->newRect(0, 0, kCheckSize, kCheckSize);
+    pad->alpha = 0;
+    pad->isHitTestable = true;
+    auto bar = dash->newRect(0, 0, kDashWidth, kDashHeight);
+    bar->fill = divisionRgb(app, "odd", app.BB.DIV);
     auto check = row.newImage("common/pics/check.png", kCheckX, 0, kCheckSize, kCheckSize);
     check->name = "check:" + name;
     const bool yes = entry.get<bool>();
     dash->isVisible = !yes;
     check->isVisible = yes;
 
-    std::weak_ptr<engine::Text> dashLink = dash;
+    std::weak_ptr<engine::Group> dashLink = dash;
     std::weak_ptr<engine::Image> checkLink = check;
     auto toggle = [&app, name, dashLink, checkLink](auto&) {
         Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
@@ -292,7 +324,7 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
         label->anchorX = 0;
         label->name = "label:" + name;
         label->fill = divisionRgb(app, position % 2 == 1 ? "odd" : "even", app.BB.DIV);
-        fitLabel(*label, app.INDICOFF);
+        fitLabel(*label, page->pitch);
         engine::Text* labelPtr = label.get();
         label->addTapListener([&app, labelPtr](engine::TapEvent&) {
             questionDetails(app, labelPtr->text());
@@ -305,7 +337,7 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
             if (const Json* list = qv::member(division, name); !list || !list->is_array())
                 setAllValues(app, name, itype, lastDay);
         }
-        if (numeric) buildNumeric(app, *row, definition, name);
+        if (numeric) buildNumeric(app, *page, *row, definition, name);
         if (yesno) buildYesNo(app, *row, name);
     } catch (const std::exception&) {
         for (const auto& child : std::vector<engine::ObjectPtr>(row->children()))
@@ -363,7 +395,44 @@ void buildNote(App& app, engine::Group& rows, double top) {
     });
 }
 
+double noteHeight(const engine::ScreenMetrics& m) { return m.FULLHGT / 5; }
+
+// Below the title row, and below the division row when it is shown.
+double rowsTop(App& app, const engine::ScreenMetrics& m) {
+    const double titleY = homeTitleY(m);
+    if (orderedDivisions(app.lobal).size() >= 2) return titleY + kDivisionRowDrop + 40 + kClearance;
+    return titleY + 55 + kClearance;
+}
+
+// Above the swipe band when the page can be turned, else above the screen's bottom edge.
+double rowsBottom(App& app, const engine::ScreenMetrics& m) {
+    if (app.NUMPAGES >= 2) return m.BOTEDGE - kSwipeBandTop - kClearance;
+    return m.BOTEDGE - m.modWid - 2 * kClearance;
+}
+
+// The box for the page's value texts: as wide as the widest value its numeric indicators can
+// show (the maximum; with decimals, the widest number below it), within 100..240.
+double widestValue(App& app, const PageRows& range) {
+    double widest = kValueWidth;
+    for (int position = range.first; position <= range.last; ++position) {
+        const Json& definition = app.dailyIndicators[static_cast<size_t>(position - 1)];
+        if (!definition.is_object() || itypeOf(definition) != "numeric") continue;
+        const Json* maxField = qv::member(definition, "max");
+        const double max = maxField ? qv::toNumber(*maxField).value_or(10) : 10;
+        const Json* roundFlag = qv::member(definition, "round");
+        const bool round = roundFlag && roundFlag->is_boolean() && roundFlag->get<bool>();
+        std::vector<std::string> texts{JournalStore::valueText(max)};
+        if (!round) texts.push_back(JournalStore::valueText(roundAsIndicator(std::floor(max) - 0.1, false)));
+        for (const std::string& text : texts)
+            widest = std::max(widest, engine::measureText(text, app.QV.QVvars.labelFontR, kValueSize, 0,
+                                                          engine::TextAlign::Right).width + 4);
+    }
+    return std::min(widest, kValueMaxWidth);
+}
+
 }  // namespace
+
+double homeTitleY(const engine::ScreenMetrics& m) { return m.TOPEDGE + 95 + m.modWid2; }
 
 engine::GroupPtr reloadData(App& app, std::optional<int> pg) {
     qv::OverlaySlots::close(app.QV.overlays.APPsettingsGroup);
@@ -387,15 +456,14 @@ engine::GroupPtr reloadData(App& app, std::optional<int> pg) {
     rows->name = "rows";
     auto pageState = std::make_shared<Page>(app);
     pageState->first = range.first;
+    pageState->valueWidth = widestValue(app, range);
     const double centre = (lastPage ? 0.40 : 0.475) * m.HEIGHT;
-    const double k = range.count() / 2.0 + 0.5;
-    double bottom = centre - app.INDICOFF * k;
-    for (int i = 1; i <= range.count(); ++i) {
-        const double y = centre - app.INDICOFF * k + i * app.INDICOFF;
-        buildRow(app, pageState, *rows, range.first + i - 1, y, lastDay);
-        bottom = y;
-    }
-    if (lastPage) buildNote(app, *rows, bottom + 0.6 * app.INDICOFF);
+    const PageLayout layout = layoutPage(range.count(), lastPage, app.INDICOFF, centre, rowsTop(app, m),
+                                         rowsBottom(app, m), noteHeight(m));
+    pageState->pitch = layout.pitch;
+    for (int i = 0; i < range.count(); ++i)
+        buildRow(app, pageState, *rows, range.first + i, layout.firstY + i * layout.pitch, lastDay);
+    if (lastPage) buildNote(app, *rows, layout.noteTop);
     if (app.NUMPAGES >= 2) {
         engine::GroupPtr dots = qv::makeDots(app.QV, app.NUMPAGES, m.BOTEDGE - 45 - m.modWid, page);
         dots->name = "pageDots";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/display.h"
+#include "engine/scene/screen_metrics.h"
 #include "toolkit/json.h"
 
 namespace app {
@@ -14,6 +15,13 @@ class App;
 using qv::Json;
 
 // Builds the rows group of page pg (PAGENUM when nothing); the home screen puts it into its view.
+// The rows keep clear of the title and division rows above and of the swipe band (or the
+// screen's bottom) below.
 engine::GroupPtr reloadData(App& app, std::optional<int> pg = {});
+
+// The home screen's title row (title, day arrows, menu button: 110 units tall) and, this far
+// below it, the division row (name and arrows: 80 units tall), in content units.
+double homeTitleY(const engine::ScreenMetrics& m);
+inline constexpr double kDivisionRowDrop = 115;
 
 }  // namespace app

@@ -40,6 +40,7 @@ app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators,
     app::loadAllMonths(a);
     a.BB.DIV = app::getTimeSlot(a, a.BB.TIMEDIVS);
     a.lobal["interactiveHelp"] = true;
+    if (engine->metrics().HEXTRA < 60) a.QPERPAGE = 12;  // as the start-up sets it
     app::connectToolkitWidgets(a);
     a.BACKSCENE = "indicators";
     app::registerHomeScreen(a);

@@ -164,6 +164,36 @@ TEST_F(HomeScreenTest, TypedEntryOpensWithTheOldValueSelected) {
     }
 }
 
+// Long values keep to one line: the value box is as wide as the widest value the page's
+// maxima allow, a value wider still takes a smaller size, and the slider ends clear of it.
+TEST_F(HomeScreenTest, LongValuesStayOnOneLineBesideTheirSlider) {
+    start("2027-03-10 12:00", Json::array({numeric("Weight", 0, 200, false), numeric("Steps", 0, 1000),
+                                           numeric("Huge", 0, 999999999, false), numeric("Queasy", 0, 10)}));
+    const std::pair<std::string, double> values[] = {{"Weight", 159.7}, {"Steps", 1000}, {"Huge", 999999998.9}};
+    for (const auto& [name, v] : values) app->BB.didata["Mar"]["R"][name][9] = v;
+    engine->scenes().gotoScene("indicators");
+    wait(50);
+    const double oneLine = find("value:Queasy")->contentBounds().height();
+    for (const auto& [name, v] : values) {
+        SCOPED_TRACE(name);
+        const auto* value = static_cast<const engine::Text*>(find("value:" + name));
+        EXPECT_EQ(value->text(), qv::str(Json(v)));
+        EXPECT_LE(value->contentBounds().height(), oneLine + 1) << "one line, never two";
+        const Track t = track(name);
+        EXPECT_LT(t.right + 5 + 38, value->contentBounds().left) << "a knob at the right end stays clear";
+    }
+    EXPECT_LT(static_cast<const engine::Text*>(find("value:Huge"))->size, 44) << "the widest value is made smaller";
+    EXPECT_EQ(static_cast<const engine::Text*>(find("value:Weight"))->size, 44);
+
+    // A typed value and a dragged one are fitted the same way.
+    tap("value:Weight");
+    typeAndSubmit("188.8");
+    EXPECT_LE(find("value:Weight")->contentBounds().height(), oneLine + 1);
+    const Track t = track("Huge");
+    drag(t.knobX, t.y, t.left + 0.9 * (t.right - t.left), t.y, 10);
+    EXPECT_LE(find("value:Huge")->contentBounds().height(), oneLine + 1);
+}
+
 TEST_F(HomeScreenTest, YesNoTappedTwiceEndsAsItBeganWithTheFileWrittenEachTime) {
     start("2027-03-10 12:00", Json::array({yesno("Heartburn")}));
     EXPECT_TRUE(shown("dash:Heartburn"));
