@@ -1,7 +1,8 @@
 // The walkthrough and the help page on a journal's first start (the eight starters): one step of
 // the walkthrough (the tap on its next icon: the previous step's layer and leave operation, the
 // next step's action, its text fitted and its arrows placed against the controls on screen),
-// the same with the frame it leaves, and one frame of the help page scrolling under a finger.
+// the same with the frame it leaves, and one frame of the help page scrolling under a finger;
+// frames are drawn as the window draws them, into the renderer's kept surface.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,13 +55,12 @@ struct FirstStart {
 void walkthroughSteps(benchmark::State& state, bool drawFrame) {
     FirstStart s;
     engine::Renderer renderer(s.engine->config().assetsFolder, s.log);
-    int w = 0, h = 0;
     if (!s.find("walk:next")) return state.SkipWithError("the walkthrough did not open on the first start");
     const engine::Point next = s.find("walk:next")->contentBounds().center();
     int steps = 0;
     for (auto _ : state) {
         s.tap(next);
-        if (drawFrame) benchmark::DoNotOptimize(renderer.renderPixels(s.engine->root(), s.engine->metrics(), w, h));
+        if (drawFrame) benchmark::DoNotOptimize(renderer.renderFrame(s.engine->root(), s.engine->metrics()));
         ++steps;
         state.PauseTiming();
         s.engine->advance(s.ticks, 400);  // the menu slides and the arrows settle, as between real taps
@@ -83,15 +83,14 @@ void BM_HelpScrollFrame(benchmark::State& state) {
     if (!view) return state.SkipWithError("the help page did not open");
     view->scrollTo(view->maxScroll() / 3);  // among the pictures
     engine::Renderer renderer(s.engine->config().assetsFolder, s.log);
-    int w = 0, h = 0;
-    renderer.renderPixels(s.engine->root(), s.engine->metrics(), w, h);  // pictures and layouts cached
+    renderer.renderFrame(s.engine->root(), s.engine->metrics());  // pictures and layouts cached
     double y = 1400;
     s.engine->touch(1, engine::TouchPhase::Began, 540, y);
     int step = 0;
     for (auto _ : state) {
         y += (step++ % 2 == 0) ? -40 : 40;
         s.engine->touch(1, engine::TouchPhase::Moved, 540, y);
-        benchmark::DoNotOptimize(renderer.renderPixels(s.engine->root(), s.engine->metrics(), w, h));
+        benchmark::DoNotOptimize(renderer.renderFrame(s.engine->root(), s.engine->metrics()));
     }
     s.engine->touch(1, engine::TouchPhase::Ended, 540, y);
 }
