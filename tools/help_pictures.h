@@ -1,6 +1,7 @@
 #pragma once
-// The help page's pictures of the journal's own screens: a row's name label, the item editor
-// and the page swipe band.
+// The help page's pictures, taken from the journal's own screens: it runs headless on a 1080 x
+// 1920 screen over fresh folders, and each picture is part of what it shows (a row's name, the
+// item editor, the page swipe band), with a pointer drawn over it where it says "touch here".
 #include <filesystem>
 
 namespace assets {

@@ -103,14 +103,15 @@ void fillContent(const HelpPtr& h, Column& c) {
     paragraph(13);
     for (size_t item = 2; item <= 12; ++item) {
         paragraph(item);
+        // The pictures at their pixel size (the asset tool takes them from the journal's screens).
         if (item == 3) {
-            c.picture("pics/indicator_name.png", 2 * 400, 2 * 110);
+            c.picture("pics/indicator_name.png", 972, 93);
             c.picture("common/pics/next_btn.png", kArrowWidth, kArrowWidth);
             c.content.children().back()->rotation = 90;  // from the name down to the editor it opens
-            c.picture("pics/indicedit_screen.png", 600, 800);
+            c.picture("pics/indicedit_screen.png", 920, 1008);
         }
         if (item == 4) c.menuRow("common/pics/add.png");
-        if (item == 6) c.picture("pics/indicswipe_help.png", 900, 600);
+        if (item == 6) c.picture("pics/indicswipe_help.png", 876, 550);
         if (item == 7) c.menuRow("pics/graph_icon.png");
         if (item == 9) c.menuRow("pics/analytics.png");
     }
