@@ -26,8 +26,8 @@ const AssetCase kAssets[] = {
     {"common/pics/upload.png", 128, 128},       {"pics/analytics.png", 128, 128},
     {"pics/arrow.png", 128, 128},               {"pics/arrow_up.png", 128, 128},
     {"pics/correctCircle.png", 128, 128},       {"pics/graph_icon.png", 128, 128},
-    {"pics/indicator_name.png", 480, 160},      {"pics/indicedit_screen.png", 600, 400},
-    {"pics/indicswipe_help.png", 600, 400},
+    {"pics/indicator_name.png", 972, 93},       {"pics/indicedit_screen.png", 920, 1008},
+    {"pics/indicswipe_help.png", 876, 550},
 };
 
 TEST(Assets, EveryNamedPictureIsAReadablePngOfItsSize) {
