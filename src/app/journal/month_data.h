@@ -60,6 +60,13 @@ int oldestVal(const Json& list, const std::string& valueType);
 // list for the name, are missing (null); each caller reads missing as its own rules say.
 Json getAllPrevMonths(App& app, const std::vector<std::string>& names,
                       const std::optional<std::string>& division = {});
+// The months the histories of a division are laid out on, oldest first: each with its record for
+// the division (nullptr for a current month that has none) and the number of days it gives.
+struct HistoryMonth {
+    const Json* record;
+    int days;
+};
+std::vector<HistoryMonth> historyMonths(App& app, const std::string& division);
 
 // The largest position of a last recorded value over the histories of the indicators, at least 1.
 // The analysis is ready when it exceeds 9.

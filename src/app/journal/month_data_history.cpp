@@ -36,38 +36,41 @@ int monthNumber(const std::string& abbreviation) {
 // Appends exactly `days` entries of a month: the list's entries where it reaches, missing (null)
 // after its end or when the month has no list at all.
 void appendMonth(Json& history, const Json* list, int days) {
-    const Json entries = list ? asDayList(*list) : Json::array();
+    const Json converted = list && !list->is_array() ? asDayList(*list) : Json::array();
+    const Json& entries = list && list->is_array() ? *list : converted;
     for (int i = 0; i < days; ++i)
         history.push_back(static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)] : Json());
 }
 
 }  // namespace
 
-Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
-    const std::string D = division.value_or(app.BB.DIV);
+std::vector<HistoryMonth> historyMonths(App& app, const std::string& division) {
     const engine::LocalDateTime now = app.now();
     const std::string current = monthAbbreviation(now.month);
-    // The contiguous run of earlier months with a record for D, walked back at most eleven months.
-    struct RunMonth {
-        const Json* record;
-        int days;
-    };
-    std::vector<RunMonth> run;
+    // The contiguous run of earlier months with a record for the division, walked back at most
+    // eleven months, newest first.
+    std::vector<HistoryMonth> run;
     int year = now.year;
     for (std::string month = getPrevMonth(current); month != current; month = getPrevMonth(month)) {
-        const Json* record = tryForMonth(app, month, D);
+        const Json* record = tryForMonth(app, month, division);
         if (!record) break;
         const int number = monthNumber(month);
         if (number == 12) --year;
         run.push_back({record, daysInMonth(year, number)});
     }
-    const Json* currentRecord = tryForMonth(app, current, D);
+    const Json* currentRecord = tryForMonth(app, current, division);
+    std::reverse(run.begin(), run.end());
+    if (currentRecord || !run.empty()) run.push_back({currentRecord, now.day});
+    return run;
+}
+
+Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
+    const std::vector<HistoryMonth> run = historyMonths(app, division.value_or(app.BB.DIV));
     Json histories = Json::object();
     for (const std::string& name : names) {
         Json history = Json::array();
-        for (auto it = run.rbegin(); it != run.rend(); ++it) appendMonth(history, qv::member(*it->record, name), it->days);
-        if (currentRecord || !run.empty())
-            appendMonth(history, currentRecord ? qv::member(*currentRecord, name) : nullptr, now.day);
+        for (const HistoryMonth& month : run)
+            appendMonth(history, month.record ? qv::member(*month.record, name) : nullptr, month.days);
         histories[name] = std::move(history);
     }
     if (!names.empty() && app.QV.DEBUG) app.QV.console("starting data: " + qv::encodeCompact(histories[names.front()]));
