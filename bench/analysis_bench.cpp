@@ -1,15 +1,24 @@
 // The analysis at its heaviest: 40 indicators (every fifth yes/no) recorded on every day of
 // twelve months. One whole analysis from the month data (histories built, five passes, ranking,
-// p-values) in each direction; it must stay well under a millisecond.
+// p-values) in each direction; it must stay well under a millisecond. Then the target list of 200
+// indicators: built under 20 ms, dragged under 8 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/journal/correlations.h"
+#include "app/screens/correlation_results.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
 #include "support/toolkit_fixture.h"
+#include "toolkit/json_codec.h"
 
 namespace {
 
@@ -32,12 +41,16 @@ struct Year {
     Year() {
         journal = std::make_unique<app::App>(parts.platform(), app::BuildSettings{});
         journal->QV.DEBUG = false;
-        journal->BB.DIV = "R";
-        journal->dailyIndicators = indicators();
+        fill(*journal);
+    }
+    // Twelve months of every indicator in division R of the journal's data.
+    static void fill(app::App& journal) {
+        journal.BB.DIV = "R";
+        journal.dailyIndicators = indicators();
         uint32_t seed = 12345;
         const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
         for (int m = 1; m <= 12; ++m) {
-            Json& record = journal->BB.didata[app::monthAbbreviation(m)]["R"];
+            Json& record = journal.BB.didata[app::monthAbbreviation(m)]["R"];
             for (int i = 0; i < kIndicators; ++i) {
                 Json list = Json::array();
                 for (int day = 1; day <= 31; ++day)
@@ -76,5 +89,95 @@ void BM_AnalysisPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisSeries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnalysisPasses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The target list of 200 indicators on a running journal: going to it (the buttons built and
+// shown), and one step of a finger dragging it with the frame that step leaves.
+struct TargetScreen {
+    testsupport::TempFolders folders;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-20 10:00")};
+    engine::Log log;
+    std::unique_ptr<engine::Files> files;
+    std::unique_ptr<engine::Engine> engine;
+    std::shared_ptr<app::App> journal;
+
+    explicit TargetScreen(int count = 200) {
+        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
+        log.setEcho(false);
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i) list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}});
+        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(list));
+        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
+        journal = app::startJournal(*engine, nlohmann::json::object());
+        engine->advance(ticks, 1000);
+        const auto before = std::chrono::steady_clock::now();
+        engine->scenes().gotoScene(app::screen::analysis);
+        firstBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        engine->advance(ticks, 100);
+    }
+    // The first going there: the scene created and every name laid out for the first time.
+    double firstBuildMs = 0;
+    ~TargetScreen() {
+        journal.reset();
+        engine.reset();
+    }
+};
+
+void BM_TargetListBuilt(benchmark::State& state) {
+    TargetScreen screen;
+    for (auto _ : state) screen.engine->scenes().gotoScene(app::screen::analysis);
+    int buttons = 0;
+    engine::forEachInDrawingOrder(screen.engine->root(), [&](const engine::DisplayObject& o) {
+        buttons += o.isShown() && o.name.rfind("target:", 0) == 0;
+    });
+    state.counters["buttonsShown"] = buttons;
+    state.counters["firstBuildMs"] = screen.firstBuildMs;
+}
+BENCHMARK(BM_TargetListBuilt)->Unit(benchmark::kMillisecond);
+
+void BM_TargetListDragFrame(benchmark::State& state) {
+    TargetScreen screen;
+    engine::Renderer renderer(screen.engine->config().assetsFolder, screen.log);
+    int w = 0, h = 0;
+    renderer.renderPixels(screen.engine->root(), screen.engine->metrics(), w, h);
+    screen.engine->touch(1, engine::TouchPhase::Began, 540, 1500);
+    double y = 1500;
+    int step = 0;
+    for (auto _ : state) {
+        // Down the list and back: every step moves it by 40 units.
+        y += (step++ / 30) % 2 == 0 ? -40 : 40;
+        screen.engine->touch(1, engine::TouchPhase::Moved, 540, y);
+        benchmark::DoNotOptimize(renderer.renderPixels(screen.engine->root(), screen.engine->metrics(), w, h));
+    }
+    screen.engine->touch(1, engine::TouchPhase::Ended, 540, y);
+}
+BENCHMARK(BM_TargetListDragFrame)->Unit(benchmark::kMillisecond);
+
+// The result overlay of the year of 40 indicators: the analysis run and the overlay built, then
+// the same with the frame it leaves. Both must fit in the frame after the tap's 10 ms delay.
+void resultOverlay(benchmark::State& state, bool drawFrame) {
+    TargetScreen screen(40);
+    Year::fill(*screen.journal);
+    engine::Renderer renderer(screen.engine->config().assetsFolder, screen.log);
+    int w = 0, h = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        app::correlations(*screen.journal, "Indicator 1", "forwards");
+        if (drawFrame) benchmark::DoNotOptimize(renderer.renderPixels(screen.engine->root(), screen.engine->metrics(), w, h));
+    }
+    engine::forEachInDrawingOrder(screen.engine->root(), [&](const engine::DisplayObject& o) {
+        rows += o.isShown() && o.name.rfind("result:row:", 0) == 0;
+    });
+    state.counters["rowsShown"] = rows;
+}
+void BM_ResultOverlay(benchmark::State& state) { resultOverlay(state, false); }
+void BM_ResultOverlayWithFrame(benchmark::State& state) { resultOverlay(state, true); }
+BENCHMARK(BM_ResultOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultOverlayWithFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

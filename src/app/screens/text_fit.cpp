@@ -1,0 +1,80 @@
+#include "app/screens/text_fit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/text_layout.h"
+
+namespace app {
+namespace {
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+double widthOf(const std::string& text, const std::string& font, double size) {
+    return engine::measureText(text, font, size, 0).width;
+}
+
+// Byte offsets where each UTF-8 character starts, and the end.
+std::vector<size_t> characterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+// The first `count` characters, without a joiner left dangling at the cut.
+std::string head(const std::string& text, const std::vector<size_t>& starts, size_t count) {
+    std::string part = text.substr(0, starts[count]);
+    static const std::string joiner = "\xE2\x80\x8D";
+    while (part.size() >= joiner.size() && part.compare(part.size() - joiner.size(), joiner.size(), joiner) == 0)
+        part.erase(part.size() - joiner.size());
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    return part;
+}
+
+// Hebrew, Arabic, Syriac, Thaana, N'Ko and their presentation forms, and the right-to-left
+// scripts beyond the basic plane.
+bool isRightToLeft(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+}  // namespace
+
+std::string leftToRight(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (isRightToLeft(c)) return "\xE2\x80\x8E" + text;  // LEFT-TO-RIGHT MARK
+        i += length;
+    }
+    return text;
+}
+
+std::string cutToWidth(const std::string& text, const std::string& font, double size, double width) {
+    if (widthOf(text, font, size) <= width) return text;
+    const std::vector<size_t> starts = characterStarts(text);
+    // The longest head that fits with its ellipsis: binary search over the character count.
+    size_t low = 0, high = starts.size() - 1;
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (widthOf(head(text, starts, mid) + kEllipsis, font, size) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return head(text, starts, low) + kEllipsis;
+}
+
+void fitOneLine(engine::Text& text, double width, double minSize) {
+    const double wide = widthOf(text.text(), text.font, text.size);
+    if (wide <= width) return;
+    text.size = std::max(minSize, text.size * width / wide);
+    text.setText(cutToWidth(text.text(), text.font, text.size, width));
+}
+
+}  // namespace app
