@@ -11,6 +11,7 @@
 #include "app/screens/custom_input.h"
 #include "app/screens/screen_colors.h"
 #include "engine/engine.h"
+#include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/page_dots.h"
@@ -249,7 +250,9 @@ void create(const ColorPtr& s, engine::Group& view) {
     auto title = view.newText("Tap a color to change it", m.halfW, titleY, app.QV.QVvars.labelFontB, 60);
     title->align = engine::TextAlign::Center;
     title->fill = kWhite;
-    s->divName = view.newText("", m.halfW, divY, app.QV.QVvars.labelFontR, 56);
+    // A long name keeps to one line between the arrows.
+    s->divName = view.newText("", m.halfW, divY, app.QV.QVvars.labelFontR, 56, 520);
+    s->divName->height = engine::measureText("Ag", app.QV.QVvars.labelFontR, 56, 0, engine::TextAlign::Center).height;
     s->divName->name = "color:div-name";
     s->divName->align = engine::TextAlign::Center;
     s->divName->fill = kWhite;

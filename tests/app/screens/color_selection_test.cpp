@@ -97,6 +97,12 @@ TEST_F(ColorTest, TheArrowsStepThroughTheDivisionsAndHideAtTheEnds) {
     EXPECT_EQ(textOf("color:div-name"), "Evening");
     EXPECT_FALSE(shown("color:div-next"));
     EXPECT_TRUE(shown("color:div-prev"));
+    // A long name stays between the arrows.
+    app->BB.didata["Mar"]["Y"]["timeDivName"] = std::string(60, 'W') + " \xF0\x9F\x98\x80";
+    tap("color:div-prev");
+    tap("color:div-next");
+    EXPECT_GT(find("color:div-name")->contentBounds().left, find("color:div-prev")->contentBounds().right);
+    EXPECT_LT(find("color:div-name")->contentBounds().height(), 100);
     // Leaving and coming back starts again from the division in use.
     tap("color:back");
     EXPECT_EQ(engine->scenes().currentName(), "indicators");
