@@ -273,7 +273,9 @@ void showDid(const HomePtr& h, engine::Group& view) {
         app.lobal["interactiveHelp"] = true;
         app.nav.open(screen::walkthrough, Json{{"scope", screen::home}});
     }
-    experience = experience.get<double>() + 1;
+    // Looked up again: setting interactiveHelp above may have moved the settings' entries.
+    Json& shows = app.lobal["experience"];
+    shows = shows.get<double>() + 1;
 }
 
 }  // namespace
