@@ -27,6 +27,12 @@ FieldKey fieldKeyFor(const SDL_Keysym& key) {
     }
 }
 
+bool quitKey(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_q; }
+
+bool repeatsWithoutField(SDL_Keycode key) {
+    return key == SDLK_PAGEUP || key == SDLK_PAGEDOWN || key == SDLK_UP || key == SDLK_DOWN;
+}
+
 std::string keyEventName(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:

@@ -25,4 +25,9 @@ FieldKey fieldKeyFor(const SDL_Keysym& key);
 // for Return, "left" ... for the arrows, else the lower-case SDL name ("a", "f5"); empty for none.
 std::string keyEventName(SDL_Keycode key);
 
+// Ctrl+Q: quit as closing the window does.
+bool quitKey(const SDL_Keysym& key);
+// Keys that keep acting while held when no field has the keyboard (page and arrow keys scroll).
+bool repeatsWithoutField(SDL_Keycode key);
+
 }  // namespace desktop

@@ -84,8 +84,15 @@ void WindowShell::handle(const SDL_Event& event) {
             if (event.button.button == SDL_BUTTON_LEFT) touch(engine::TouchPhase::Began, event.button.x, event.button.y);
             break;
         case SDL_MOUSEMOTION:
+            lastPointer_ = contentPoint(event.motion.x, event.motion.y, engine_.metrics());
             if (pressed_) touch(engine::TouchPhase::Moved, event.motion.x, event.motion.y);
             break;
+        case SDL_MOUSEWHEEL: {
+            // SDL counts a turn away from the user as positive: that scrolls the content down.
+            const double notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.preciseY : -event.wheel.preciseY;
+            if (notches != 0) engine_.wheel(lastPointer_.x, lastPointer_.y, notches);
+            break;
+        }
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && pressed_)
                 touch(engine::TouchPhase::Ended, event.button.x, event.button.y);
@@ -137,8 +144,12 @@ void WindowShell::touch(engine::TouchPhase phase, int x, int y) {
 void WindowShell::onKey(const SDL_KeyboardEvent& key) {
     const bool down = key.type == SDL_KEYDOWN;
     const bool back = key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK;
+    if (quitKey(key.keysym)) {
+        if (down) exitApp();  // the same saving as closing the window
+        return;
+    }
     if (back || !engine_.keyboardTarget()) {
-        if (key.repeat) return;
+        if (key.repeat && !repeatsWithoutField(key.keysym.sym)) return;
         const std::string name = keyEventName(key.keysym.sym);
         if (!name.empty()) engine_.key({name, down});
         return;

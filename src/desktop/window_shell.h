@@ -54,6 +54,7 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
     bool quit_ = false, pressed_ = false, suspended_ = false, textInput_ = false;
     engine::Point lastTouch_;
+    engine::Point lastPointer_;  // where the mouse is, for the wheel
     int framesDrawn_ = 0;
     int status_ = 0;
 };

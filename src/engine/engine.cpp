@@ -2,7 +2,9 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "engine/scene/hit_test.h"
 #include "engine/scene/touch_finger.h"
 
 namespace engine {
@@ -104,7 +106,50 @@ ListenerId Engine::addKeyListener(std::function<bool(const KeyEvent&)> listener)
     return id;
 }
 
+namespace {
+
+std::optional<DisplayObject::ScrollStep> scrollKey(const std::string& name) {
+    if (name == "pageup") return DisplayObject::ScrollStep::PageUp;
+    if (name == "pagedown") return DisplayObject::ScrollStep::PageDown;
+    if (name == "home") return DisplayObject::ScrollStep::Top;
+    if (name == "end") return DisplayObject::ScrollStep::Bottom;
+    return std::nullopt;
+}
+
+// The last shown object in drawing order that takes a scroll step.
+DisplayObject* topScrollable(Group& group) {
+    const auto& children = group.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DisplayObject& child = **it;
+        if (!child.isShown()) continue;
+        if (auto* inner = dynamic_cast<Group*>(&child)) {
+            if (DisplayObject* found = topScrollable(*inner)) return found;
+        }
+        if (child.scrolls()) return &child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Engine::wheel(double x, double y, double notches) {
+    const auto hits = objectsHitAt(root(), {x, y}, [](const DisplayObject& o) { return o.kind() != Kind::Group; });
+    if (hits.empty()) return false;
+    for (DisplayObject* object = hits.front().get(); object; object = object->parent()) {
+        if (!object->scrolls()) continue;
+        guard([&] { object->scrollStep(DisplayObject::ScrollStep::Lines, notches); });
+        return true;
+    }
+    return false;
+}
+
 bool Engine::key(const KeyEvent& event) {
+    if (const auto step = scrollKey(event.keyName)) {
+        if (DisplayObject* view = topScrollable(root())) {
+            if (event.down) guard([&] { view->scrollStep(*step); });
+            return true;
+        }
+    }
     const auto listeners = keyListeners_;  // listeners may add or remove listeners
     for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
         if (!stillRegistered(keyListeners_, it->first)) continue;

@@ -89,7 +89,13 @@ public:
     void clearFocus(int finger);
     DisplayObject* focus(int finger) const;
 
-    // Key listeners run newest first; a listener returning true stops the key.
+    // A mouse wheel or touchpad at a content point, in notches (positive scrolls the content up,
+    // as a finger dragging up does). It reaches the scrolling view that holds the object drawn
+    // on top there; nothing scrolls when that object is in no scrolling view (a cover, a button
+    // bar). True when a view took it.
+    bool wheel(double x, double y, double notches);
+    // Key listeners run newest first; a listener returning true stops the key. The page keys
+    // ("pageup", "pagedown", "home", "end") first go to the top-most shown scrolling view.
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> listener);
     bool key(const KeyEvent& event);
     // Application events go to every listener, oldest first.

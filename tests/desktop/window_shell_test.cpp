@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/widgets/scroll_view.h"
 #include "support/script_fixture.h"
 
 namespace desktop {
@@ -161,6 +162,39 @@ TEST_F(WindowShellTest, TypingAndEditingKeysGoToTheFieldThatHasTheKeyboard) {
     EXPECT_EQ(shell.run(), 0);
     EXPECT_EQ(field.calls, (std::vector<std::string>{"type:7", "type:é", "key:backspace", "key:home", "submit"}));
     EXPECT_EQ(keys, std::vector<std::string>{"back"});
+}
+
+TEST_F(WindowShellTest, TheWheelScrollsTheViewUnderThePointerAndCtrlQQuitsAsClosingDoes) {
+    auto view = engine::ScrollView::make(*engine_, 1000, 800);
+    view->x = 540;
+    view->y = 960;
+    view->setBackground(engine::Color{1, 1, 1, 1});
+    view->content().newRect(500, 1500, 1000, 3000);  // 3000 tall in an 800 frame
+    engine_->sceneLayer().insert(view);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(window_);
+    move.motion.x = 225;  // the centre of the view
+    move.motion.y = 488;
+    push(move);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(window_);
+    wheel.wheel.y = -2;  // two notches toward the user: the content moves up
+    wheel.wheel.preciseY = -2;
+    push(wheel);
+    double afterWheel = -1;
+    engine_->performWithDelay(30, [&] {
+        afterWheel = view->scrollY();
+        pushKey(SDLK_END, true);
+        pushKey(SDLK_END, false);
+    });
+    engine_->performWithDelay(60, [&] { pushKey(SDLK_q, true, KMOD_LCTRL); });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_DOUBLE_EQ(afterWheel, 2 * engine::ScrollView::kLineHeight);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 3000 - 800) << "End takes the view to its bottom";
+    EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit}) << "Ctrl+Q saves and quits as closing does";
 }
 
 TEST_F(WindowShellTest, ClosingTheWindowRaisesExit) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,33 @@ TEST_F(ScrollViewTest, ContentIsClippedToTheFrameForDrawingAndTaps) {
     EXPECT_EQ(taps, 1);
     picture = testing::renderScreen(renderer, engine.root());
     EXPECT_TRUE(testing::colourNear(picture.at(540, 1160), {255, 0, 0}));
+}
+
+// The wheel and the page keys keep to a finger drag's bounds, and reach only what they should:
+// the view under the pointer unless something outside any view is drawn on top there.
+TEST_F(ScrollViewTest, WheelAndPageKeysScrollWithinTheSameBounds) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        double expected;
+    } steps[] = {
+        {"wheel down 3", [&] { engine.wheel(540, 960, 3); }, 3 * ScrollView::kLineHeight},
+        {"wheel up 10, past the top", [&] { engine.wheel(540, 960, -10); }, 0},
+        {"wheel outside the frame", [&] { engine.wheel(540, 200, 3); }, 0},
+        {"page down", [&] { engine.key({"pagedown", true}); }, 900},
+        {"end", [&] { engine.key({"end", true}); }, 2000},
+        {"page down at the bottom", [&] { engine.key({"pagedown", true}); }, 2000},
+        {"home", [&] { engine.key({"home", true}); }, 0},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_DOUBLE_EQ(view->scrollY(), step.expected) << step.what;
+    }
+    auto cover = engine.stage().newRect(540, 960, 1080, 1920);  // a touch cover over everything
+    cover->isHitTestable = true;
+    cover->isVisible = false;
+    EXPECT_FALSE(engine.wheel(540, 960, 3));
+    EXPECT_DOUBLE_EQ(view->scrollY(), 0) << "a cover on top keeps the wheel from the view beneath";
 }
 
 TEST_F(ScrollViewTest, ChildThatHandlesTouchesCanHandTheDragToTheView) {

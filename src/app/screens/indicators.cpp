@@ -278,11 +278,35 @@ void showDid(const HomePtr& h, engine::Group& view) {
     shows = shows.get<double>() + 1;
 }
 
+// Desktop keys of the home screen while nothing is laid over it and no field has the keyboard:
+// Left and Right change the day as the arrows do, Page Up and Page Down turn pages as a swipe does.
+bool onHomeKey(const HomePtr& h, const engine::KeyEvent& event) {
+    App& app = h->app;
+    engine::Engine& engine = app.engine();
+    if (engine.scenes().currentName() != screen::home || engine.keyboardTarget() || app.QV.overlays.anyPanelOpen())
+        return false;
+    const bool dayKey = event.keyName == "left" || event.keyName == "right";
+    // The simulator's left arrow is its back key.
+    if (dayKey && app.QV.device.isSimulator) return false;
+    if (dayKey) {
+        if (event.down) stepDay(h, event.keyName == "left" ? -1 : +1);
+        return true;
+    }
+    if (event.keyName == "pageup" || event.keyName == "pagedown") {
+        if (event.down && app.NUMPAGES >= 2 && app.delayReturn) app.delayReturn(event.keyName == "pageup" ? -1 : +1);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void registerHomeScreen(App& app) {
     makeSwipeBand(app);
     auto home = std::make_shared<HomeScreen>(app);
+    app.engineListeners.push_back(app.engine().addKeyListener([home](const engine::KeyEvent& event) {
+        return onHomeKey(home, event);
+    }));
     app.nav.addScene(screen::home, {
         .create = [home](engine::Group& view) { create(home, view); },
         .show = [home](engine::Group& view, engine::ScenePhase phase) {

@@ -88,6 +88,16 @@ public:
     // their children).
     virtual bool containsContentPoint(Point content) const;
 
+    // What a mouse wheel or a scrolling key asks of the view it reaches.
+    enum class ScrollStep { Lines, PageUp, PageDown, Top, Bottom };
+    // True for a scrolling view, which moves its content by scrollStep (`lines` wheel notches,
+    // positive down, for Lines) within its bounds; anything else ignores the step.
+    virtual bool scrolls() const { return false; }
+    virtual void scrollStep(ScrollStep step, double lines = 0) {
+        (void)step;
+        (void)lines;
+    }
+
     // Used by dispatch; not for screens.
     const std::vector<std::pair<ListenerId, TouchListener>>& touchListeners() const { return touchListeners_; }
     const std::vector<std::pair<ListenerId, TapListener>>& tapListeners() const { return tapListeners_; }

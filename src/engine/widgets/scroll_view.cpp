@@ -33,6 +33,16 @@ double ScrollView::contentHeight() const {
     return box.empty() ? 0.0 : std::max(0.0, box.bottom);
 }
 
+void ScrollView::scrollStep(ScrollStep step, double lines) {
+    switch (step) {
+        case ScrollStep::Lines: scrollTo(scrollY_ + lines * kLineHeight); break;
+        case ScrollStep::PageUp: scrollTo(scrollY_ - 0.9 * height_); break;
+        case ScrollStep::PageDown: scrollTo(scrollY_ + 0.9 * height_); break;
+        case ScrollStep::Top: scrollTo(0); break;
+        case ScrollStep::Bottom: scrollTo(maxScroll()); break;
+    }
+}
+
 double ScrollView::maxScroll() const { return std::max(0.0, contentHeight() - height_); }
 
 void ScrollView::scrollTo(double y) {

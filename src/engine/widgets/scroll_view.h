@@ -46,6 +46,11 @@ public:
     // then takes the rest of the touch as if it had begun with it.
     void takeFocus(const TouchEvent& event);
 
+    // The wheel moves the content kLineHeight units a notch, the page keys most of a frame.
+    static constexpr double kLineHeight = 120;
+    bool scrolls() const override { return true; }
+    void scrollStep(ScrollStep step, double lines = 0) override;
+
 protected:
     ScrollView(Engine& engine, double width, double height) : engine_(engine), width_(width), height_(height) {}
     void build();

@@ -388,6 +388,32 @@ TEST_F(HomeScreenTest, DivisionArrowsStepThroughTheDivisionsThatHaveBegun) {
     EXPECT_FALSE(shown("div-name"));
 }
 
+// The desktop's keys: arrows change the day as the day arrows do, page keys turn pages as a
+// swipe does, and neither acts while a panel is open.
+TEST_F(HomeScreenTest, ArrowKeysChangeTheDayAndPageKeysTurnPages) {
+    start("2027-03-10 12:00", manyIndicators(20));
+    const auto press = [&](const char* key) {
+        engine->key({key, true});
+        engine->key({key, false});
+        wait(100);
+    };
+    press("left");
+    EXPECT_EQ(textOf("title"), "Mar 9");
+    press("right");
+    press("right");  // past today wraps to the 1st, as the arrow does
+    EXPECT_EQ(textOf("title"), "Mar 1");
+    EXPECT_EQ(app->PAGENUM, 1);
+    press("pagedown");
+    EXPECT_EQ(app->PAGENUM, 2);
+    press("pageup");
+    EXPECT_EQ(app->PAGENUM, 1);
+    ASSERT_NE(qv::alert(app->QV, "Head", "A panel on the screen"), nullptr);
+    press("left");
+    press("pagedown");
+    EXPECT_EQ(app->PAGENUM, 1);
+    EXPECT_EQ(textOf("title"), "Mar 1");
+}
+
 TEST_F(HomeScreenTest, TheLockPromptComesOnAColdStartAndTheWalkthroughOnTheFirstShowOnly) {
     std::vector<std::string> prompts, walkthroughs;
     start("2027-03-10 12:00", nullptr, [&](app::App& a) {
