@@ -8,6 +8,7 @@
 
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
+#include "desktop/single_instance.h"
 #include "desktop/window_shell.h"
 #include "engine/services/device_facts.h"
 #include "engine/render/renderer.h"
@@ -93,6 +94,8 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     // Made once for the run and destroyed after the journal.
     engine::NativeServices services = engine::makeNativeServices(engine, false);
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
+    const auto instance = becomeTheInstance(engine);
+    openStartAddress(engine, options.address);
     const int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
     app.reset();
     return status;

@@ -1,5 +1,7 @@
 #include "desktop/headless.h"
 
+#include "desktop/single_instance.h"
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -81,6 +83,8 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
 
     StopSignals signals;
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
+    const auto instance = options.singleInstance ? becomeTheInstance(engine) : nullptr;
+    openStartAddress(engine, options.address);
     ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); }});
     const int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
     app.reset();  // the journal goes before the engine it stands on

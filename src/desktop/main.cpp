@@ -6,6 +6,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/headless.h"
 #include "desktop/options.h"
+#include "desktop/single_instance.h"
 
 int main(int argc, char** argv) {
     using namespace desktop;
@@ -18,6 +19,18 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << usageText();
         return kExitOk;
+    }
+    if (options.version) {
+        std::cout << versionText();
+        return kExitOk;
+    }
+    // A journal already running for this user takes the address (or just stays the one journal).
+    if (options.singleInstance || !options.headless) {
+        if (const auto socket = instanceSocketPath(); socket && handOverAddress(*socket, options.address.value_or(""))) {
+            std::cerr << "rozazed: the journal is already running; " << (options.address ? "it has the address" : "use that window")
+                      << ".\n";
+            return kExitOk;
+        }
     }
     nlohmann::json settings = nlohmann::json::object();
     if (options.settings) {

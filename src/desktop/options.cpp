@@ -100,9 +100,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 value = name.substr(eq + 1);
                 name.resize(eq);
             }
-            if (name == "--headless" || name == "--help" || name == "-h") {
+            if (name == "--headless" || name == "--help" || name == "-h" || name == "--version" ||
+                name == "--single-instance") {
                 if (value) throw BadOption{name + " takes no value"};
-                (name == "--headless" ? out.options.headless : out.options.help) = true;
+                bool& flag = name == "--headless"  ? out.options.headless
+                             : name == "--version" ? out.options.version
+                             : name == "--single-instance" ? out.options.singleInstance
+                                                           : out.options.help;
+                flag = true;
+                continue;
+            }
+            if (!name.starts_with("-")) {
+                if (out.options.address) throw BadOption{"only one address may be given, not also \"" + name + "\""};
+                if (name.find(':') == std::string::npos || name.find(':') == 0)
+                    throw BadOption{"\"" + name + "\" is no option and no address (addresses look like scheme:...)"};
+                out.options.address = name;
                 continue;
             }
             if (!takesValue(name)) throw BadOption{"unknown option \"" + name + "\" (see --help)"};
@@ -121,26 +133,32 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-    return "Usage: rozazed [OPTIONS]            the journal in its window\n"
+    return "Usage: rozazed [OPTIONS] [ADDRESS]  the journal in its window\n"
            "       rozazed --headless [OPTIONS] the journal without a window, on a virtual clock\n"
            "\n"
            "  --documents DIR     the journal's documents folder (default: the XDG data folder)\n"
            "  --temp DIR          its temporary folder (default: the XDG cache folder)\n"
            "  --settings FILE     build settings (JSON object); without it every outside service is off\n"
            "  --environment ENV   device (default) or simulator\n"
+           "  --version           print the version and exit\n"
+           "  ADDRESS             an address of the journal's own scheme: handed to the journal already\n"
+           "                      running for this user (which then gets it), or opened at start\n"
            "Headless only:\n"
            "  --clock \"YYYY-MM-DD HH:MM\"  the wall clock at start (default: now)\n"
            "  --screen WxH        screen size in pixels (default 1080x2340)\n"
            "  --insets T,R,B,L    safe-area insets in pixels (default 0,0,0,0)\n"
            "  --script FILE       commands to run, - for standard input; without it the journal runs until exit\n"
            "  --shots DIR         where shot NAME and dump NAME write NAME.png and NAME.txt\n"
+           "  --single-instance   take part in the one-journal-per-user hand-over, as the window does\n"
            "\n"
            "Script commands, one a line (# comments): tap X Y | tap \"TEXT\" | tap #NAME | drag X1 Y1 X2 Y2 [STEPS]\n"
            "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit | key back\n"
-           "  wait MS | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS\n"
+           "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS\n"
            "  shot NAME | dump NAME | expect \"TEXT\" | expect-not \"TEXT\"\n"
            "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input.\n";
 }
+
+std::string versionText() { return std::string("Orvane Rozazed ") + ROZAZED_VERSION + "\n"; }
 
 std::optional<nlohmann::json> readBuildSettings(const std::filesystem::path& file, std::string& error) {
     std::error_code code;

@@ -15,6 +15,12 @@ namespace desktop {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
+    // An address of the journal's scheme given on the command line (the desktop opens the journal
+    // with one): handed to the running journal, or opened by this one at start.
+    std::optional<std::string> address;
+    // One journal per user: always in the window; headless only when asked (tests of the hand-over).
+    bool singleInstance = false;
     std::optional<std::filesystem::path> documents;  // default: engine::Files::defaultDocuments()
     std::optional<std::filesystem::path> temporary;  // default: engine::Files::defaultTemporary()
     std::optional<std::filesystem::path> settings;   // JSON build settings; none = every service off
@@ -37,6 +43,8 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();
+// "Orvane Rozazed VERSION" for --version.
+std::string versionText();
 
 // The build settings file: a JSON object. Nothing (and error filled in) when it is missing,
 // unreadable or not a JSON object.

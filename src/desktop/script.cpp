@@ -190,6 +190,11 @@ const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
                      if (trim(r) != "back") throw BadLine{"expected key back"};
                  }}},
         {"wait", {CommandType::Wait, parseWait}},
+        {"idle", {CommandType::Idle, [](ScriptCommand& c, std::string_view r) {
+                      const auto args = words(r);
+                      expectCount(args, 1, 1, "idle MS");
+                      c.ms = wholeNumber(args[0], "MS", 0, 600000);
+                  }}},
         {"clock", {CommandType::SetClock, parseClock}},
         {"event", {CommandType::Event, parseEvent}},
         {"url", {CommandType::Url, [](ScriptCommand& c, std::string_view r) { c.text = textArgument(r, "url ADDRESS"); }}},

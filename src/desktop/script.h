@@ -25,6 +25,7 @@ enum class CommandType {
     Submit,     // the return key
     KeyBack,    // key back
     Wait,       // wait MS on the virtual clock
+    Idle,       // idle MS of real time, the virtual clock keeping pace: work posted by other threads runs
     SetClock,   // clock "YYYY-MM-DD HH:MM"
     Event,      // event suspend|resume|exit
     Url,        // url ADDRESS: open with URL

@@ -1,5 +1,9 @@
 #include "desktop/script_runner.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <system_error>
 
 #include "desktop/screen_query.h"
@@ -88,6 +92,7 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& c) {
             s_.engine.step();
             return std::nullopt;
         case T::Wait: advance(c.ms); return std::nullopt;
+        case T::Idle: idle(c.ms); return std::nullopt;
         case T::SetClock: s_.wall.set(c.moment); s_.engine.step(); return std::nullopt;
         case T::Event: raise({c.event, {}}); return std::nullopt;
         case T::Url: raise({engine::AppEventType::OpenUrl, c.text}); return std::nullopt;
@@ -102,6 +107,19 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& c) {
 void ScriptRunner::advance(int64_t ms) {
     if (ms > 0) s_.engine.advance(s_.clock, ms);
     else s_.engine.step();
+}
+
+void ScriptRunner::idle(int64_t ms) {
+    using std::chrono::steady_clock;
+    const auto start = steady_clock::now();
+    int64_t passed = 0;
+    while (passed < ms && !s_.engine.exitRequested() && !s_.pendingSignal()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int64_t now =
+            std::min<int64_t>(ms, std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count());
+        advance(now - passed);  // the virtual clock keeps pace, so timers of posted work run too
+        passed = now;
+    }
 }
 
 void ScriptRunner::raise(engine::AppEvent event) {

@@ -63,6 +63,7 @@ private:
     Result expectText(const std::string& text, bool wanted);
     std::optional<std::filesystem::path> shotPath(const std::string& name, const char* extension, Result& failure);
     void advance(int64_t ms);
+    void idle(int64_t ms);
     void raise(engine::AppEvent event);
     int finishWithExit();
 

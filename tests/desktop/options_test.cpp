@@ -45,6 +45,14 @@ TEST(Options, ReadsEveryHeadlessOption) {
     EXPECT_EQ(*o.shots, "out");
 }
 
+TEST(Options, TakesTheVersionFlagAndAnAddressOfTheJournalsScheme) {
+    const ParsedOptions parsed = parseOptions({"--version", "zizerovevozad://authorize?code=1"});
+    ASSERT_FALSE(parsed.error) << *parsed.error;
+    EXPECT_TRUE(parsed.options.version);
+    EXPECT_EQ(parsed.options.address, "zizerovevozad://authorize?code=1");
+    EXPECT_EQ(versionText(), "Orvane Rozazed 2.21\n");
+}
+
 TEST(Options, RejectsBadValuesWithASentence) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--headless", "--screen", "1080"}, "--screen needs WIDTHxHEIGHT"},
@@ -62,6 +70,9 @@ TEST(Options, RejectsBadValuesWithASentence) {
         {{"--shots", "out"}, "--shots works only with --headless"},
         {{"--screen", "100x100"}, "--screen works only with --headless"},
         {{"--headless", "--window-shot", "w.png"}, "--window-shot works only in the window"},
+        {{"notes.txt"}, "is no option and no address"},
+        {{"zizerovevozad://a", "zizerovevozad://b"}, "only one address"},
+        {{"--version=2"}, "--version takes no value"},
     };
     for (const auto& [args, fragment] : cases) {
         const ParsedOptions parsed = parseOptions(args);
