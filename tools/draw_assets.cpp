@@ -123,9 +123,10 @@ void pulsePath(cairo_t* cr) {
 }
 
 // The logo: a white heart crossed by a pulse line on a rounded square of the set's teal and blue.
-bool drawLogo(const std::filesystem::path& out) {
-    Canvas canvas(512, 512);
+bool drawLogo(const std::filesystem::path& file, int size = 512) {
+    Canvas canvas(size, size);
     cairo_t* cr = canvas.cr();
+    cairo_scale(cr, size / 512.0, size / 512.0);
     cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 512, 512);
     cairo_pattern_add_color_stop_rgb(ground, 0, 0.0, 0.60, 0.55);
     cairo_pattern_add_color_stop_rgb(ground, 1, 0.10, 0.40, 0.80);
@@ -146,7 +147,15 @@ bool drawLogo(const std::filesystem::path& out) {
     cairo_set_source(cr, ground);
     cairo_stroke(cr);
     cairo_pattern_destroy(ground);
-    return canvas.save(out / "common/pics/logo.png");
+    return canvas.save(file);
+}
+
+// The application icon of the desktop's menus: the logo at the hicolor theme's usual sizes.
+bool drawAppIcons(const std::filesystem::path& folder) {
+    bool ok = true;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        ok = drawLogo(folder / (std::to_string(size) + ".png"), size) && ok;
+    return ok;
 }
 
 }  // namespace
@@ -160,7 +169,10 @@ int main(int argc, char** argv) {
     for (const BadgeIcon& icon : badgeIcons()) ok = drawBadgeIcon(icon, out) && ok;
     for (const RimmedGlyph& icon : rimmedGlyphs()) ok = drawRimmedGlyph(icon, out) && ok;
     ok = drawMenuButton(out) && ok;
-    ok = drawLogo(out) && ok;
+    ok = drawLogo(out / "common/pics/logo.png") && ok;
+    // Beside the assets: the icons are installed into the desktop's icon theme, not read by the app.
+    std::filesystem::create_directories(out / "../data/icons", ec);
+    ok = drawAppIcons(out / "../data/icons") && ok;
     ok = drawHelpPictures(out) && ok;
     std::printf("draw_assets: %s %s\n", ok ? "wrote the pictures into" : "FAILED for some pictures in",
                 out.c_str());

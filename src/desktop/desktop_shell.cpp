@@ -9,6 +9,7 @@
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
 #include "desktop/single_instance.h"
+#include "desktop/window_state.h"
 #include "desktop/window_shell.h"
 #include "engine/services/device_facts.h"
 #include "engine/render/renderer.h"
@@ -43,6 +44,25 @@ void phoneWindowSize(int& width, int& height) {
     height = static_cast<int>(height * fit);
 }
 
+// A saved place is used only when its middle lies on a display that is there now.
+bool onSomeDisplay(const WindowPlace& place) {
+    const SDL_Point middle{place.x + place.width / 2, place.y + place.height / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) return true;
+    }
+    return false;
+}
+
+// The window's size and place for the next run; a maximised or hidden window keeps the last.
+void rememberPlace(SDL_Window* window, const std::filesystem::path& file, engine::Log& log) {
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    WindowPlace place;
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.width, &place.height);
+    if (!saveWindowPlace(file, place)) log.line("the window's size and place could not be kept in " + file.string());
+}
+
 // SDL and its window for the length of the run.
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -69,8 +89,15 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     SdlWindow sdl;
     int width = 0, height = 0;
     phoneWindowSize(width, height);
-    sdl.window = SDL_CreateWindow("Orvane Rozazed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const std::filesystem::path placeFile = windowStateFile();
+    if (const auto saved = loadWindowPlace(placeFile); saved && onSomeDisplay(*saved)) {
+        x = saved->x;
+        y = saved->y;
+        width = saved->width;
+        height = saved->height;
+    }
+    sdl.window = SDL_CreateWindow("Orvane Rozazed", x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (sdl.window && !sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer) {
@@ -98,6 +125,7 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     openStartAddress(engine, options.address);
     const int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
     app.reset();
+    rememberPlace(sdl.window, placeFile, log);
     return status;
 }
 

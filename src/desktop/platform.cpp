@@ -10,8 +10,9 @@ std::string assetsFolder() {
     std::error_code code;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", code);
     if (!code) {
-        const auto beside = program.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, code)) return beside.string();
+        // Beside the program in a build folder, or in share/ of the prefix it is installed in.
+        for (const auto& candidate : {program.parent_path() / "assets", program.parent_path() / "../share/rozazed/assets"})
+            if (std::filesystem::is_directory(candidate, code)) return std::filesystem::weakly_canonical(candidate, code).string();
     }
     return std::string(ROZAZED_SOURCE_DIR) + "/assets";
 }
