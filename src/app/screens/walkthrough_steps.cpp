@@ -123,14 +123,14 @@ std::vector<Step> makeScenes() {
                    "cross at the upper right leaves without changes, and the check mark at the lower "
                    "right saves.",
                    kLower,
-                   {at({"edit:exit"}, 45, kMid, {{0.303, -0.389}, {0.303, -0.409}, {0.303, -0.411}}),
+                   {at({"edit:exit"}, 90, kMid, {{0.292, -0.432}, {0.292, -0.444}, {0.292, -0.446}}),
                     at({"edit:delete"}, -90, kMid, {{-0.245, 0.380}, {-0.245, 0.402}, {-0.245, 0.404}}),
                     at({"edit:save"}, 90, kMid, {{0.245, 0.380}, {0.245, 0.402}, {0.245, 0.404}})},
                    "Queasy"));
     steps.push_back(
         plain("The menu button opens the menu: information about the journal, how it looks and how it is "
               "kept safe.",
-              kLower, {at({"menu"}, -45, kMid, {{-0.312, -0.407}, {-0.312, -0.424}, {-0.312, -0.426}})}));
+              kLower, {at({"menu"}, 0, kMid, {{-0.389, -0.401}, {-0.389, -0.419}, {-0.389, -0.421}})}));
     Step menu = plain("In the menu: help, the settings, adding an item, and the graphs of the last 28 days.", kLower,
                       {at({"menu:help"}, -90, kMid, {{-0.314, -0.266}, {-0.314, -0.308}, {-0.314, -0.312}}),
                        at({"menu:settings"}, -90, kMid, {{-0.314, -0.177}, {-0.314, -0.235}, {-0.314, -0.242}}),
@@ -161,8 +161,8 @@ std::vector<Step> makeScenes() {
                     at({"edit:max-slider"}, 0, kMid, {{-0.315, 0.192}, {-0.315, 0.157}, {-0.315, 0.153}})},
                    "?"));
     steps.push_back(
-        editorStep("Skip zeros when graphing for an unbroken line: a day left at zero is drawn at the "
-                   "average of the values before and after it.",
+        editorStep("Skip 0s when graphing for an unbroken line: a day left at the base value is drawn at "
+                   "the average of the values before and after it.",
                    kUpper, {at({"edit:skip"}, 0, kMid, {{0.306, 0.274}, {0.306, 0.225}, {0.306, 0.219}})}, "?"));
     steps.push_back(
         settingsStep("In the settings: lock the journal with a PIN, save to and reload from Dropbox, sort "
