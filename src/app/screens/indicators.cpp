@@ -15,6 +15,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/menu_bar.h"
+#include "toolkit/saveload.h"
 
 namespace app {
 namespace {
@@ -271,6 +272,7 @@ void showDid(const HomePtr& h, engine::Group& view) {
     // The walkthrough runs once, on the first show after installation, once it is connected.
     if (!qv::isSet(app.lobal, "interactiveHelp") && app.nav.has(screen::walkthrough)) {
         app.lobal["interactiveHelp"] = true;
+        qv::saveDefaults(app.QV);  // at once: a first session cut short shows it no second time
         app.nav.open(screen::walkthrough, Json{{"scope", screen::home}});
     }
     // Looked up again: setting interactiveHelp above may have moved the settings' entries.

@@ -10,6 +10,8 @@
 #include "app/screens/walkthrough.h"
 #include "app/screens/walkthrough_steps.h"
 #include "desktop/screen_query.h"
+#include "app/startup.h"
+#include "support/engine_config.h"
 #include "support/home_fixture.h"
 #include "toolkit/display_ops.h"
 
@@ -236,6 +238,28 @@ TEST_F(WalkthroughTest, ASecondStartBeginsAgainWithOneOverlayAndTapsDuringASteps
     EXPECT_FALSE(app->APPswipeMask->isVisible) << "the editor hides the band while it is open";
     tap("walk:exit");
     EXPECT_TRUE(app->APPswipeMask->isVisible) << "two pages: the band is back";
+}
+
+// The real start-up on the same folders twice, the first run ending without a suspend (the app
+// killed): the tour comes on the first start only.
+TEST(WalkthroughOnce, TheFirstStartShowsItAndNoLaterStartDoes) {
+    testsupport::TempFolders folders;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-10 12:00")};
+    engine::Log log;
+    log.setEcho(false);
+    engine::Files files(folders.documents(), folders.temporary());
+    for (const bool first : {true, false}) {
+        engine::Engine engine(testsupport::engineConfig(ticks, wall, files, log));
+        std::shared_ptr<app::App> journal = app::startJournal(engine, Json::object());
+        engine.advance(ticks, 1000);
+        bool walk = false;
+        engine::forEachInDrawingOrder(engine.root(), [&](const engine::DisplayObject& o) {
+            walk = walk || (o.name == "walk:text" && o.isShown());
+        });
+        EXPECT_EQ(walk, first);
+        journal.reset();
+    }
 }
 
 }  // namespace
