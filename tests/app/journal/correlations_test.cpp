@@ -239,7 +239,8 @@ TEST_F(CorrelationsTest, HugeTinyAndTextValuesGiveTheCoefficientOfTheirPattern) 
         }
         app::App& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
                               Json{{"Mar", {{"S", big}, {"X", small}}}});
-        const CorrelResult* result = resultFor(app::showBestPredictor(a, "S", "forwards"), 0, "X");
+        const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
+        const CorrelResult* result = resultFor(analysis, 0, "X");
         ASSERT_NE(result, nullptr) << scale;
         EXPECT_NEAR(result->r, expected, 1e-12) << scale;
     }
@@ -247,7 +248,8 @@ TEST_F(CorrelationsTest, HugeTinyAndTextValuesGiveTheCoefficientOfTheirPattern) 
     app::App& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
                           Json{{"Mar", {{"S", Json::parse(R"([1,"3",2,5,4,6,2,7,3,8,1,"nine"])")},
                                         {"X", Json::parse(R"([2,1,4,3,6,2,5,4,8,7,3,9])")}}}});
-    const CorrelResult* result = resultFor(app::showBestPredictor(a, "S", "forwards"), 0, "X");
+    const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
+    const CorrelResult* result = resultFor(analysis, 0, "X");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->count, 11);
     EXPECT_NEAR(result->r, referencePearson({1, 3, 2, 5, 4, 6, 2, 7, 3, 8, 1}, {2, 1, 4, 3, 6, 2, 5, 4, 8, 7, 3}), 1e-12);

@@ -148,6 +148,8 @@ TEST_F(AnalysisScreenTest, BeforeReadinessTheCorrelationButtonsAreDimmedAndSayWh
         EXPECT_TRUE(shown("choice"));
         EXPECT_FALSE(shown("result"));
         backKey();  // the alert goes; so does the overlay, as the back key closes every panel
+        EXPECT_FALSE(shown("choice"));
+        EXPECT_EQ(engine->scenes().currentName(), "correl_scene");
         tap("target:A");
     }
     // Full Graph: the overlay goes, then the full graph comes.
