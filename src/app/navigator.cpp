@@ -64,6 +64,7 @@ void Navigator::tearDown() {
     for (engine::ObjectPtr* cover : {&overlays.menuMask, &overlays.loadingCover})
         if (*cover) (*cover)->removeSelf();
     if (swipeBand_) swipeBand_->removeSelf();
+    if (overlays.curtain) overlays.curtain->removeSelf();
     for (const std::string& name : scenes_) engine.scenes().forget(name);
     scenes_.clear();
     panels_.clear();

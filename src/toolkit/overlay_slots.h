@@ -20,6 +20,8 @@ struct OverlaySlots {
     engine::GroupPtr APPsettingsGroup;  // the app's full-screen panel (one at a time)
     engine::GroupPtr APPdetailsGroup;   // a detail panel laid over a screen of the app
     engine::GroupPtr cleanup;           // any other panel a screen wants the back key to close
+    // A full-screen panel above everything that the back key leaves alone (the app's lock).
+    engine::GroupPtr curtain;
 
     // The cover under the slid-in menu bar; set only while the menu is out.
     engine::ObjectPtr menuMask;

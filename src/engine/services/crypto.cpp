@@ -1,5 +1,6 @@
 #include "engine/services/crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -38,6 +39,11 @@ std::string randomHex(size_t n) {
     if (n > 0 && RAND_bytes(bytes.data(), static_cast<int>(n)) != 1)
         throw std::runtime_error("the system's random generator failed");
     return toHex(bytes.data(), n);
+}
+
+bool constantTimeEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string base64Encode(std::string_view bytes) {
