@@ -53,6 +53,7 @@ protected:
     std::vector<std::string> listFileNames() const;
     std::vector<std::string> indicatorNames() const;
 
+    std::string environment = "device";  // the engine's environment at the next start
     std::unique_ptr<TempFolders> folders;
     engine::ScreenSpec screen;  // the screen start() builds the engine on
     engine::VirtualClock clock;

@@ -1,6 +1,8 @@
 // The settings panel, laid over the current screen: the PIN and Dropbox switches, the ways to
 // the order, colour and division screens, the graph midline and header, "Delete all data", the
 // reload from Dropbox, the version line and the hidden developer tap area.
+#include "app/screens/settings.h"
+
 #include <memory>
 
 #include "app/app.h"

@@ -2,6 +2,8 @@
 // is typed, or, without a code, until one is created. Two invisible corner areas touched together
 // forget the code. It keeps the journal from a glance; it is not a safe, so there is no limit on
 // attempts and the reset gesture is always there.
+#include "app/screens/unlock.h"
+
 #include <map>
 #include <memory>
 
@@ -212,7 +214,6 @@ void openLock(const LockPtr& s, const std::string& scope) {
 
 }  // namespace
 
-// The lock screen opens by name with {"scope"}, only while uselock is set.
 void registerLockScreen(App& app) {
     auto state = std::make_shared<LockState>(app);
     app.nav.addPanel(screen::lock, [state](const Json& args) {

@@ -28,6 +28,7 @@ app::App& HomeTest::start(const std::string& moment, const qv::Json& indicators,
     config.files = files.get();
     config.log = &log;
     config.screen = screen;
+    config.device.environment = environment;
     engine = std::make_unique<engine::Engine>(config);
     app = std::make_unique<app::App>(*engine, app::BuildSettings{});
     app::App& a = *app;

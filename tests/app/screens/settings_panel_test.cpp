@@ -1,0 +1,271 @@
+// The settings panel over the real home screen, driven by touches: the switches, the ways to
+// other screens, the midline, the graph header, developer taps, deleting all data, closing.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/screens/settings.h"
+#include "app/screens/unlock.h"
+#include "engine/widgets/text_field.h"
+#include "support/home_fixture.h"
+
+namespace {
+
+using qv::Json;
+
+class SettingsPanelTest : public testsupport::HomeTest {
+protected:
+    app::App& startWith(const std::function<void(app::App&)>& prepare = {}) {
+        return start("2027-03-15 12:00", nullptr, [prepare](app::App& a) {
+            app::registerSettingsPanel(a);
+            app::registerLockScreen(a);
+            if (prepare) prepare(a);
+        });
+    }
+    void openSettings() {
+        tap("menu");
+        wait(400);
+        tap("menu:settings");
+        ASSERT_TRUE(shown("settings"));
+    }
+    void closeSettings() {
+        tap("settings:exit");
+        ASSERT_FALSE(shown("settings"));
+    }
+    // Taps on the developer area 66 ms apart: a quick series.
+    void devTaps(int n) {
+        for (int k = 0; k < n; ++k) tap("settings:dev-area");
+    }
+    void setHeader(const std::string& text) {
+        tap("settings:header");
+        ASSERT_TRUE(shown("textBox"));
+        tap("textBox");
+        engine->keyboardTarget()->clearAll();
+        engine->keyboardTarget()->typeText(text);
+        tap("save");
+    }
+};
+
+TEST_F(SettingsPanelTest, TheReloadGroupFollowsTheDropboxSwitchAndOnlyOnConnects) {
+    int connects = 0;
+    startWith([&](app::App& a) { a.hooks.connectDropBox = [&] { ++connects; }; });
+    openSettings();
+    EXPECT_FALSE(shown("swipeBand"));
+    EXPECT_FALSE(shown("settings:reload"));
+    EXPECT_FALSE(shown("settings:reload-help"));
+    tap("settings:dropbox");
+    EXPECT_EQ(app->lobal["useDropBox"], true);
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(shown("settings:reload"));
+    EXPECT_TRUE(shown("settings:reload-help"));
+    tap("settings:reload-help");
+    EXPECT_EQ(countShownTexts("Reload\nTouching this button will erase your symptom list and reload your symptom "
+                              "list and data from your Dropbox. \n\nThe typical use is if you have a new "
+                              "installation of this app (eg, on a new phone) and want to load your current data "
+                              "into a new copy of the app."), 1);
+    tap("exit");
+    tap("settings:reload");
+    EXPECT_TRUE(log.contains("settings: reload is not built yet"));
+    tap("settings:dropbox");
+    EXPECT_EQ(app->lobal["useDropBox"], false);
+    EXPECT_EQ(connects, 1) << "switching off connects nothing";
+    EXPECT_FALSE(shown("settings:reload"));
+}
+
+TEST_F(SettingsPanelTest, RequirePinLocksOnlyAtTheNextStartAndOffKeepsTheCode) {
+    startWith([](app::App& a) { a.lobal["unlPIN"] = Json::array({1, 2, 3, 4}); });
+    openSettings();
+    tap("settings:pin");
+    EXPECT_EQ(app->lobal["uselock"], true);
+    wait(200);
+    EXPECT_FALSE(shown("lock"));
+    tap("settings:pin");
+    EXPECT_EQ(app->lobal["uselock"], false);
+    EXPECT_EQ(app->lobal["unlPIN"], Json::array({1, 2, 3, 4}));
+    tap("settings:pin");
+    closeSettings();
+    EXPECT_FALSE(shown("lock"));
+
+    const Json settings = app->lobal;
+    startWith([&](app::App& a) { a.lobal = settings; });
+    ASSERT_TRUE(shown("lock"));
+    EXPECT_EQ(textOf("lock:title"), "Enter unlock code for indicators");
+}
+
+TEST_F(SettingsPanelTest, TheMidlineFrameFollowsTheChoiceAndNoneWinsOverAStaleOrientation) {
+    startWith([](app::App& a) { a.lobal["verticalMidpt"] = true; });
+    const auto framed = [this](const std::string& word) {
+        return std::abs(centre("settings:mid-frame").x - centre("settings:mid-" + word).x) < 1;
+    };
+    openSettings();
+    EXPECT_TRUE(framed("vertical"));
+    tap("settings:mid-none");
+    EXPECT_TRUE(framed("none"));
+    closeSettings();
+    openSettings();
+    EXPECT_TRUE(framed("none"));
+    EXPECT_EQ(app->lobal["verticalMidpt"], true);
+    tap("settings:mid-horizontal");
+    EXPECT_TRUE(framed("horizontal"));
+    EXPECT_EQ(app->lobal["noMidPt"], false);
+    EXPECT_EQ(app->lobal["verticalMidpt"], false);
+}
+
+TEST_F(SettingsPanelTest, TheGraphHeaderKeepsWhatWasTypedEvenEmptyOrLong) {
+    startWith([](app::App& a) { a.lobal["headerText"] = "Dr. Smith"; });
+    openSettings();
+    const std::string cases[] = {"", std::string(10000, 'x'), "Blood 🩸 sugar", "יומן בריאות"};
+    for (const std::string& text : cases) {
+        setHeader(text);
+        EXPECT_TRUE(app->lobal["headerText"] == text) << text.substr(0, 20);
+        EXPECT_TRUE(shown("settings:header")) << "the panel stays open";
+    }
+    // The exit icon of the editor saves nothing.
+    tap("settings:header");
+    tap("textBox");
+    engine->keyboardTarget()->typeText("not kept");
+    tap("exit");
+    EXPECT_EQ(app->lobal["headerText"], "יומן בריאות");
+}
+
+TEST_F(SettingsPanelTest, FiveQuickDeveloperTapsSwitchDeveloperModeAndSaveIt) {
+    startWith([](app::App& a) { a.lobal["UID"] = "FF123"; });
+    openSettings();
+    EXPECT_EQ(textOf("settings:version"), "Version 2.21");
+    EXPECT_FALSE(shown("settings:uid"));
+    devTaps(4);
+    wait(200);  // a pause starts the series again
+    devTaps(4);
+    EXPECT_FALSE(app->lobal.contains("realuser"));
+    devTaps(1);
+    ASSERT_TRUE(app->lobal.contains("realuser"));
+    EXPECT_TRUE(documentJson("Defaults.json").contains("realuser"));
+    EXPECT_NE(find("alert"), nullptr);
+    tap("exit");
+    closeSettings();
+    openSettings();
+    EXPECT_EQ(textOf("settings:version"), "Version 2.21 dev");
+    EXPECT_EQ(textOf("settings:uid"), "FF123");
+    devTaps(5);
+    EXPECT_FALSE(app->lobal.contains("realuser"));
+    EXPECT_FALSE(documentJson("Defaults.json").contains("realuser"));
+}
+
+TEST_F(SettingsPanelTest, ASettingsFileThatCannotBeWrittenIsSaidAndTheModeStaysInMemory) {
+    startWith();
+    openSettings();
+    files->failBeforeRenameForTest(true);
+    devTaps(5);
+    EXPECT_EQ(countShownTexts("Not saved\nDeveloper mode could not be saved: the settings file cannot be written."), 1);
+    EXPECT_TRUE(app->lobal.contains("realuser"));
+    EXPECT_FALSE(hasDocument("Defaults.json"));
+}
+
+TEST_F(SettingsPanelTest, SettingsOfTheWrongKindOpenThePanelAsBestTheyCan) {
+    startWith([](app::App& a) {
+        a.lobal["uselock"] = "yes";
+        a.lobal["headerText"] = 42;
+        a.lobal["colors"] = Json::array({1, 2});
+        a.lobal["realuser"] = Json::object({{"x", 1}});
+        a.lobal["UID"] = 77;
+    });
+    // The lock is wanted ("yes" counts as set), so it covers the journal; no code yet.
+    ASSERT_TRUE(shown("lock"));
+    for (const char* key : {"lock:1", "lock:2", "lock:3", "lock:4"}) tap(key);
+    wait(150);
+    openSettings();
+    EXPECT_EQ(textOf("settings:version"), "Version 2.21 dev");
+    EXPECT_EQ(textOf("settings:uid"), "77");
+    tap("settings:pin");
+    EXPECT_EQ(app->lobal["uselock"], false) << "the switch started on";
+    tap("settings:header");
+    EXPECT_EQ(static_cast<engine::TextBox*>(find("textBox"))->text(), "");
+}
+
+TEST_F(SettingsPanelTest, LeavingTheOrderPanelClosesTheSettingsToo) {
+    Json orderArgs;
+    startWith();
+    openSettings();
+    tap("settings:sort");
+    EXPECT_TRUE(log.contains("settings: order is not built yet"));
+    EXPECT_TRUE(shown("settings"));
+
+    app->nav.addPanel(app::screen::order, [&](const Json& args) { orderArgs = args; });
+    tap("settings:sort");
+    ASSERT_TRUE(orderArgs.contains("then"));
+    app->nav.open(orderArgs["then"].get<std::string>());  // the order panel left, saved or not
+    wait(100);
+    EXPECT_FALSE(shown("settings"));
+    EXPECT_TRUE(shown("menu"));
+}
+
+TEST_F(SettingsPanelTest, ColorsAndDivisionsGoToTheirScenesOnceTheyAreBuilt) {
+    startWith();
+    openSettings();
+    tap("settings:colors");
+    tap("settings:divisions");
+    EXPECT_TRUE(log.contains("settings: color_selection is not built yet"));
+    EXPECT_TRUE(log.contains("settings: time_divisions is not built yet"));
+    EXPECT_TRUE(shown("settings")) << "nothing to go to: the panel stays";
+
+    for (const char* scene : {"color_selection", "time_divisions"}) {
+        engine->scenes().add(scene, {});
+        engine->scenes().gotoScene("indicators");
+        openSettings();
+        tap(std::string("settings:") + (scene[0] == 'c' ? "colors" : "divisions"));
+        EXPECT_EQ(engine->scenes().currentName(), scene);
+        EXPECT_FALSE(shown("settings"));
+    }
+}
+
+TEST_F(SettingsPanelTest, ClosingShowsTheAnalysisOnceTenDaysHaveData) {
+    startWith();
+    EXPECT_FALSE(shown("menu:analysis"));
+    openSettings();
+    for (int day = 1; day <= 10; ++day) app->store.putDayValue("Mar", "R", "Itch", day, day);
+    closeSettings();
+    EXPECT_TRUE(app->BB.correlationReady);
+    EXPECT_TRUE(shown("menu:analysis"));
+}
+
+TEST_F(SettingsPanelTest, DeleteAllDataAsksFirstThenEmptiesTheJournalAndTheRows) {
+    putDocument("wendleDat_Feb.json", R"({"R":{"Itch":[4,4,4],"notes":["old"],"startDiv":"00:00"}})");
+    startWith();
+    app->store.putDayValue("Mar", "R", "Itch", 15, 6);
+    app->store.putDayNote("Mar", "R", 15, "a note");
+    ASSERT_TRUE(app->store.saveShownMonth());
+    openSettings();
+    tap("settings:delete-help");
+    EXPECT_NE(find("alert"), nullptr);
+    tap("exit");
+    tap("settings:delete");
+    EXPECT_EQ(countShownTexts("This will permanently delete all your data.\n\nAre you sure?"), 1);
+    tap("no");
+    wait(200);
+    EXPECT_EQ(fileValue("Mar", "Itch", 15), 6);
+    tap("settings:delete");
+    tap("yes");
+    wait(200);
+    EXPECT_FALSE(shown("settings"));
+    EXPECT_FALSE(documentJson("wendleDat_Feb.json")["R"].contains("Itch"));
+    EXPECT_FALSE(documentJson("wendleDat_Feb.json")["R"].contains("notes"));
+    EXPECT_NE(fileValue("Mar", "Itch", 15), 6);
+    EXPECT_EQ(textOf("value:Itch"), "0") << "the rows are drawn again";
+    EXPECT_EQ(indicatorNames().size(), 8u) << "the list stays";
+}
+
+TEST_F(SettingsPanelTest, DeleteAllDataThatCannotBeWrittenSaysSoAndKeepsTheData) {
+    startWith();
+    app->store.putDayValue("Mar", "R", "Itch", 15, 6);
+    ASSERT_TRUE(app->store.saveShownMonth());
+    openSettings();
+    files->failBeforeRenameForTest(true);
+    tap("settings:delete");
+    tap("yes");
+    wait(200);
+    EXPECT_EQ(countShownTexts("Not deleted\nThe data of Mar could not be deleted: their files cannot be written. "
+                              "They are kept as they were."), 1);
+    EXPECT_EQ(fileValue("Mar", "Itch", 15), 6);
+    EXPECT_EQ(textOf("value:Itch"), "6");
+}
+
+}  // namespace
