@@ -43,11 +43,8 @@ inline const std::string monthEndBackup = "saveOn30";    // flow: the month-end 
 inline const std::string walkthrough = "walkthrough";    // panel: {scope}
 inline const std::string lock = "lock";                  // panel: the PIN prompt, {scope}
 inline const std::string reload = "reload";              // flow: reload the list and data from Dropbox
-inline const std::string closeSettings = "closeSettings";  // closes the settings panel, back to the scene
 }  // namespace screen
 
-// A panel that ends with a completion (the order panel opened from the settings panel) is given
-// the name to open when it ends, under "then" in its args.
 class Navigator {
 public:
     using Opener = std::function<void(const Json& args)>;

@@ -181,21 +181,21 @@ TEST_F(SettingsPanelTest, SettingsOfTheWrongKindOpenThePanelAsBestTheyCan) {
     EXPECT_EQ(static_cast<engine::TextBox*>(find("textBox"))->text(), "");
 }
 
-TEST_F(SettingsPanelTest, LeavingTheOrderPanelClosesTheSettingsToo) {
-    Json orderArgs;
+TEST_F(SettingsPanelTest, LeavingTheOrderPanelClosesTheSettingsTooAndChecksReadiness) {
     startWith();
-    openSettings();
-    tap("settings:sort");
-    EXPECT_TRUE(log.contains("settings: order is not built yet"));
-    EXPECT_TRUE(shown("settings"));
-
-    app->nav.addPanel(app::screen::order, [&](const Json& args) { orderArgs = args; });
-    tap("settings:sort");
-    ASSERT_TRUE(orderArgs.contains("then"));
-    app->nav.open(orderArgs["then"].get<std::string>());  // the order panel left, saved or not
-    wait(100);
-    EXPECT_FALSE(shown("settings"));
-    EXPECT_TRUE(shown("menu"));
+    for (const char* leave : {"order:exit", "order:save"}) {
+        openSettings();
+        for (int day = 1; day <= 10; ++day) app->store.putDayValue("Mar", "R", "Itch", day, day);
+        app->BB.correlationReady = false;
+        tap("settings:sort");
+        ASSERT_TRUE(shown("orderPanel"));
+        tap(leave);
+        wait(100);
+        EXPECT_FALSE(shown("orderPanel")) << leave;
+        EXPECT_FALSE(shown("settings")) << leave;
+        EXPECT_TRUE(app->BB.correlationReady) << leave;
+        EXPECT_TRUE(shown("menu:analysis")) << leave;
+    }
 }
 
 TEST_F(SettingsPanelTest, ColorsAndDivisionsGoToTheirScenesOnceTheyAreBuilt) {
