@@ -190,8 +190,10 @@ void buildSwipeLayer(App& app, engine::Group& page) {
     const engine::ScreenMetrics& m = app.engine().metrics();
     auto layer = page.newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
     layer->name = "graph-swipe";
+    // Almost transparent, so not drawn at all; it still takes the touches.
     layer->fill = kWhite;
-    layer->alpha = 0.01;
+    layer->alpha = 0;
+    layer->isHitTestable = true;
     engine::Rect* layerPtr = layer.get();
     layer->addTouchListener([&app, layerPtr](engine::TouchEvent& event) {
         if (event.phase == engine::TouchPhase::Began) {
@@ -247,6 +249,7 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
             line->name = "graph-line";
             line->stroke = data;
             line->strokeWidth = 6;
+            line->coarseAntialias = true;
         }
     }
     auto xAxis = g->newRect(0, bottom, width, 4);
@@ -273,7 +276,10 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
 
     engine::GroupPtr page = qv::defaultParent(app.QV).newGroup();
     page->name = "graph-page";
-    page->insert(qv::maskTouch(app.QV, 0.51));
+    engine::GroupPtr cover = qv::maskTouch(app.QV, 0.51);
+    page->insert(cover);
+    // The opaque sheet above hides the cover: it only needs to catch touches, not be drawn.
+    for (const auto& child : cover->children()) child->isVisible = false;
     const std::string background = divisionColor(app, "graphbg", division);
     auto sheet = page->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, 1.2 * m.FULLWID,
                                1.2 * m.FULLHGT);

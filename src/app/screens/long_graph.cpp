@@ -86,6 +86,7 @@ void drawNumericLine(engine::Group& g, const Layout& layout, Column& column, con
     line->name = "long-line";
     line->stroke = color;
     line->strokeWidth = 5;
+    line->coarseAntialias = true;
 }
 
 void drawYesNoBars(engine::Group& g, const Layout& layout, const Column& column, const engine::Color& color) {

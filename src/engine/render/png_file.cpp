@@ -4,7 +4,10 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/services/files/files.h"
@@ -32,10 +35,10 @@ void putChunk(std::string& out, const char type[4], const std::string& data) {
 }
 
 // One pixel of Cairo's premultiplied native-endian ARGB as straight RGB(A) bytes.
-void unpremultiply(uint32_t argb, bool withAlpha, unsigned char* out) {
+inline void unpremultiply(uint32_t argb, bool withAlpha, unsigned char* out) {
     const uint32_t a = argb >> 24;
     uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    if (a != 0 && a != 255) {
+    if (a != 255 && a != 0) {
         r = (r * 255 + a / 2) / a;
         g = (g * 255 + a / 2) / a;
         b = (b * 255 + a / 2) / a;
@@ -46,46 +49,88 @@ void unpremultiply(uint32_t argb, bool withAlpha, unsigned char* out) {
     if (withAlpha) out[3] = static_cast<unsigned char>(a);
 }
 
-// The scanlines with their filter bytes: a row equal to the one above becomes zeros ("Up"), any
-// other row takes the "Sub" filter, which turns flat runs into zeros as well.
-std::string filteredRows(const unsigned char* data, int width, int height, int stride, bool withAlpha, bool opaqueSource) {
-    const size_t bpp = withAlpha ? 4 : 3, rowBytes = size_t(width) * bpp;
-    std::string out;
-    out.resize(size_t(height) * (rowBytes + 1));
-    std::vector<unsigned char> row(rowBytes), previous(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        const auto* pixels = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t argb = opaqueSource ? (pixels[x] | 0xFF000000u) : pixels[x];
-            unpremultiply(argb, withAlpha, &row[size_t(x) * bpp]);
-        }
-        unsigned char* line = reinterpret_cast<unsigned char*>(&out[size_t(y) * (rowBytes + 1)]);
-        if (y > 0 && row == previous) {
+struct Source {
+    const unsigned char* data;
+    int width, height, stride;
+    bool withAlpha, opaque;
+    const uint32_t* row(int y) const { return reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)); }
+    size_t pixelBytes() const { return withAlpha ? 4 : 3; }
+    size_t lineBytes() const { return 1 + size_t(width) * pixelBytes(); }
+};
+
+// The scanlines y0..y1-1 with their filter bytes into out: a row equal to the one above becomes
+// zeros ("Up"), any other row takes the "Sub" filter, which turns flat runs into zeros as well.
+void filterRows(const Source& src, int y0, int y1, unsigned char* out) {
+    const size_t bpp = src.pixelBytes(), rowBytes = size_t(src.width) * bpp;
+    std::vector<unsigned char> row(rowBytes);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* pixels = src.row(y);
+        unsigned char* line = out + size_t(y - y0) * (rowBytes + 1);
+        if (y > 0 && std::memcmp(pixels, src.row(y - 1), size_t(src.width) * 4) == 0) {
             line[0] = 2;
             std::memset(line + 1, 0, rowBytes);
-        } else {
-            line[0] = 1;
-            for (size_t i = 0; i < rowBytes; ++i)
-                line[1 + i] = static_cast<unsigned char>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+            continue;
         }
-        row.swap(previous);
+        for (int x = 0; x < src.width; ++x)
+            unpremultiply(src.opaque ? (pixels[x] | 0xFF000000u) : pixels[x], src.withAlpha, &row[size_t(x) * bpp]);
+        line[0] = 1;
+        for (size_t i = 0; i < bpp; ++i) line[1 + i] = row[i];
+        for (size_t i = bpp; i < rowBytes; ++i) line[1 + i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
     }
-    return out;
 }
 
-std::string deflateFast(const std::string& raw) {
+// One band of rows as raw deflate blocks that later bands can follow: the last band finishes the
+// stream, the others end on a byte boundary (a sync flush), so the bands join into one stream.
+struct Band {
+    std::string deflated;
+    uLong adler = 1;
+    size_t length = 0;
+    bool ok = false;
+};
+
+void compressBand(const Source& src, int y0, int y1, bool last, Band& band) {
+    const size_t length = size_t(y1 - y0) * src.lineBytes();
+    std::unique_ptr<unsigned char[]> raw(new unsigned char[length]);
+    filterRows(src, y0, y1, raw.get());
+    band.length = length;
+    band.adler = adler32(adler32(0, nullptr, 0), raw.get(), static_cast<uInt>(length));
     z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
-    std::string out;
-    out.resize(deflateBound(&z, static_cast<uLong>(raw.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    band.deflated.resize(deflateBound(&z, static_cast<uLong>(length)) + 16);
+    z.next_in = raw.get();
+    z.avail_in = static_cast<uInt>(length);
+    z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
+    z.avail_out = static_cast<uInt>(band.deflated.size());
+    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    band.ok = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
+    band.deflated.resize(z.total_out);
     deflateEnd(&z);
-    return status == Z_STREAM_END ? out : std::string();
+}
+
+// The zlib stream of the filtered picture, its bands compressed side by side.
+std::string deflatePicture(const Source& src) {
+    const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    const int rowsPerBand = (src.height + bands - 1) / bands;
+    std::vector<Band> parts(static_cast<size_t>(bands));
+    std::vector<std::thread> workers;
+    for (int b = 0; b < bands; ++b) {
+        const int y0 = std::min(src.height, b * rowsPerBand), y1 = std::min(src.height, (b + 1) * rowsPerBand);
+        const bool last = b == bands - 1;
+        if (last)
+            compressBand(src, y0, y1, true, parts[size_t(b)]);
+        else
+            workers.emplace_back([&src, y0, y1, &parts, b] { compressBand(src, y0, y1, false, parts[size_t(b)]); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    std::string out("\x78\x01", 2);
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Band& band : parts) {
+        if (!band.ok) return {};
+        out += band.deflated;
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
+    }
+    putBigEndian(out, static_cast<uint32_t>(adler));
+    return out;
 }
 
 }  // namespace
@@ -110,7 +155,7 @@ std::string encodePngFast(cairo_surface_t* surface) {
                 break;
             }
     }
-    const std::string compressed = deflateFast(filteredRows(data, width, height, stride, withAlpha, opaqueSource));
+    const std::string compressed = deflatePicture({data, width, height, stride, withAlpha, opaqueSource});
     if (compressed.empty()) return {};
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;

@@ -172,6 +172,7 @@ void TreePainter::paintLine(cairo_t* cr, const Line& line, double alpha) {
     if (line.closed) cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (line.coarseAntialias) cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     // Only a closed polyline is filled: filling an open one would close it silently.
     fillAndStroke(cr, line, alpha, line.closed);
 }

@@ -204,6 +204,9 @@ public:
     void append(Point p) { points.push_back(p); }
     std::vector<Point> points;
     bool closed = false;
+    // Edges smoothed on a coarser grid: a long zigzag polyline (a graph's data) draws about twice
+    // as fast and looks the same at stroke widths of 4 and more.
+    bool coarseAntialias = false;
 protected:
     Line() = default;
 };
