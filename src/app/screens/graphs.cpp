@@ -228,6 +228,16 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
     const engine::Color data = rgbOf(p.color.value_or("FFFF00"));
     if (p.values.empty() && app.QV.DEBUG) app.QV.console("no values to plot");
 
+    // Axes and midline under the data, so the data are never crossed out by them.
+    auto xAxis = g->newRect(0, bottom, width, 4);
+    xAxis->name = "graph-x-axis";
+    xAxis->fill = axes;
+    auto yAxis = g->newRect(left, 0, 4, height + 2);
+    yAxis->name = "graph-y-axis";
+    yAxis->fill = axes;
+    auto midline = g->newRect(0, 0, width, 3);
+    midline->name = "graph-midline";
+    midline->fill = kMidline;
     const double step = 0.99 * width / maxx, unit = height / maxy;
     const auto heightOf = [&](double value) { return std::clamp(value - p.base, 0.0, maxy) * unit; };
     if (p.isbar) {
@@ -252,15 +262,6 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
             line->coarseAntialias = true;
         }
     }
-    auto xAxis = g->newRect(0, bottom, width, 4);
-    xAxis->name = "graph-x-axis";
-    xAxis->fill = axes;
-    auto yAxis = g->newRect(left, 0, 4, height + 2);
-    yAxis->name = "graph-y-axis";
-    yAxis->fill = axes;
-    auto midline = g->newRect(0, 0, width, 3);
-    midline->name = "graph-midline";
-    midline->fill = kMidline;
     if (!p.isbar) drawMidlineLabel(app, *g, p, left, width);
     return g;
 }

@@ -245,8 +245,12 @@ bool longGraph(App& app, const std::string& item) {
     }
     auto exit = overlay->newImage("common/pics/exit.png", m.LEFTEDGE + 90 + m.modWid, m.TOPEDGE + 90 + m.modWid, 110, 110);
     exit->name = "long-exit";
-    exit->addTapListener([&app](engine::TapEvent&) {
+    // The home screen's page swipe band would lie over the bottom of the columns.
+    const bool bandShown = app.APPswipeMask && app.APPswipeMask->isVisible;
+    if (app.APPswipeMask) app.APPswipeMask->isVisible = false;
+    exit->addTapListener([&app, bandShown](engine::TapEvent&) {
         Navigator::close(app.QV.overlays.APPdetailsGroup);
+        if (app.APPswipeMask) app.APPswipeMask->isVisible = bandShown;
         return true;
     });
     Navigator::place(app.QV.overlays.APPdetailsGroup, overlay);

@@ -246,11 +246,19 @@ TEST_F(GraphsTest, FullGraphTicsOnTheFirstOfMarch) {
                 Json{{"R", {{"Pain", Json::array({3})}, {"Yes", Json::array({true})}, {"datyear", 2027}}}}.dump());
     putDocument("wendleDat_Feb.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}}}}.dump());
     putDocument("wendleDat_Jan.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}}}}.dump());
-    startWith("2027-03-01 10:00", Json::array({numeric("Pain", 0, 10), yesno("Yes")}));
+    startWith("2027-03-01 10:00", Json::array({numeric("Pain", 0, 10), yesno("Yes"), numeric("Skip", 0, 10, true, true)}));
     app::longGraph(a(), "Pain");
     wait(50);
     const auto line = points(under("long-column:R", "long-line").at(0));
     ASSERT_EQ(line.size(), 60u);  // 1 March, 28 February days, 31 January days
+    // Skipping zeros leaves today and yesterday out; every older day keeps its own row.
+    app::longGraph(a(), "Skip");
+    wait(50);
+    const auto skipped = points(under("long-column:R", "long-line").at(0));
+    ASSERT_EQ(skipped.size(), 58u);
+    EXPECT_NEAR(skipped.front().y, line[2].y, 0.01);
+    app::longGraph(a(), "Pain");
+    wait(50);
     const auto feb = under("long-column:R", "long-tic:Feb");
     ASSERT_EQ(feb.size(), 1u);
     EXPECT_NEAR(feb[0]->contentBounds().center().y, line[29].y, 0.01);  // 31 January, row 30
