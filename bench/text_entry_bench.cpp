@@ -68,6 +68,8 @@ BENCHMARK(BM_TypeInTextBox)
     ->Args({10000, 0, 0})
     ->Args({10000, 1, 0})
     ->Args({2000, 0, 1})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInTextField)->ArgNames({"chars", "unbroken", "drawn"})->Args({25, 0, 1})->Args({10000, 1, 0})->Unit(benchmark::kMillisecond);
 

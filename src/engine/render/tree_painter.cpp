@@ -9,6 +9,7 @@
 
 #include "engine/render/image_cache.h"
 #include "engine/render/text_layout_cache.h"
+#include "engine/render/text_lines.h"
 
 namespace engine {
 namespace {
@@ -181,14 +182,16 @@ void TreePainter::paintText(cairo_t* cr, const Text& text, double alpha) {
     if (text.text().empty()) return;
     const Bounds box = text.localBounds();
     if (box.empty()) return;
-    PangoLayout* layout = texts_.layoutFor(text);
     if (text.height > 0) {
         cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
         cairo_clip(cr);
     }
+    setSource(cr, text.fill.value_or(Color{1, 1, 1, 1}), alpha);
+    // Edited text draws only its lines inside the clip, from the layout it keeps.
+    if (const TextLines* lines = text.keptLines()) return lines->draw(cr, box.left, box.top);
     // The layout's origin is the box's top-left corner: Pango aligns the lines within the
     // wrapping width (or the widest line) from there, as measureText measured them.
-    setSource(cr, text.fill.value_or(Color{1, 1, 1, 1}), alpha);
+    PangoLayout* layout = texts_.layoutFor(text);
     cairo_move_to(cr, box.left, box.top);
     pango_cairo_show_layout(cr, layout);
 }

@@ -25,6 +25,7 @@ enum class Kind { Group, Rect, RoundedRect, Circle, Line, Text, Image, Widget };
 const char* kindName(Kind kind);  // "group", "rect", "roundedrect", "circle", "line", "text", "image", "widget"
 
 class Group;
+class TextLines;
 
 using ListenerId = uint64_t;
 // Listener ids are unique in the process, across objects and the engine's own listeners.
@@ -230,6 +231,9 @@ public:
     double height = 0;                    // when > 0, the box is this tall and the text is clipped
     TextAlign align = TextAlign::Left;
     // Text is filled with fill (default white when no fill is set).
+
+    // A text kept laid out line by line (edited text) is drawn from its lines; nothing for others.
+    virtual const TextLines* keptLines() const { return nullptr; }
 protected:
     Text() = default;
 private:

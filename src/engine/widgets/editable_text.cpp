@@ -67,7 +67,8 @@ void TextEditor::build() {
     selectionObject_->anchorX = selectionObject_->anchorY = 0;
     selectionObject_->isVisible = false;
     placeholderObject_ = scroller_->newText("", 0, 0, font, fontSize);
-    textObject_ = scroller_->newText("", 0, 0, font, fontSize);
+    textObject_ = makeTextObject();
+    scroller_->insert(textObject_);
     caretObject_ = scroller_->newRect(0, 0, 3, fontSize);
     caretObject_->name = "caret";
     for (auto* object : {static_cast<DisplayObject*>(placeholderObject_.get()), static_cast<DisplayObject*>(textObject_.get()),
@@ -83,6 +84,8 @@ void TextEditor::build() {
     });
     layout();
 }
+
+std::shared_ptr<Text> TextEditor::makeTextObject() const { return Text::make("", font, fontSize); }
 
 void TextEditor::styleParts() {
     frame_->width = width_;

@@ -94,6 +94,8 @@ protected:
     virtual void verticalMove(int direction) = 0;
     // The caret position for a tap at a point in the group's coordinates.
     virtual size_t caretForTap(Point local) const = 0;
+    // The object that shows the text (a plain Text unless the editor keeps its layout).
+    virtual std::shared_ptr<Text> makeTextObject() const;
     void onRemoved() override;
 
     // Sets the frame, colours, fonts, texts and caret visibility from the present state; the

@@ -92,20 +92,27 @@ std::string TextBox::acceptTyped(std::string utf8) const {
 
 void TextBox::returnKey() { typeText("\n"); }
 
+std::shared_ptr<Text> TextBox::makeTextObject() const { return EditedText::make(font, fontSize); }
+
+const TextLines& TextBox::lines() const {
+    return static_cast<const EditedText&>(*textObject_).lines();
+}
+
 void TextBox::verticalMove(int direction) {
-    const CaretPlace caret = caretPlace(text(), font, fontSize, innerWidth(), this->caret());
+    const TextLines::Place caret = lines().caretPlace(this->caret());
     const double lineHeight = caret.height > 0 ? caret.height : fontSize * 1.2;
     if (direction < 0 && caret.y < lineHeight / 2) return setCaret(0);
-    const double lastLineY = caretPlace(text(), font, fontSize, innerWidth(), text().size()).y;
+    const double lastLineY = lines().caretPlace(text().size()).y;
     if (direction > 0 && caret.y >= lastLineY - lineHeight / 2) return setCaret(text().size());
     const double targetY = direction < 0 ? caret.y - lineHeight / 2 : caret.y + lineHeight * 1.5;
-    setCaret(caretIndexAt(text(), font, fontSize, innerWidth(), {caret.x, targetY}));
+    setCaret(lines().indexAt({caret.x, targetY}));
 }
 
 void TextBox::layout() {
     styleParts();
     textObject_->width = placeholderObject_->width = innerWidth();
-    const CaretPlace caret = caretPlace(text(), font, fontSize, innerWidth(), this->caret());
+    // The caret is placed from the text's kept lines, brought up to date with this edit only.
+    const TextLines::Place caret = lines().caretPlace(this->caret());
     const double lineHeight = caret.height > 0 ? caret.height : fontSize * 1.2;
     const double room = height_ - 2 * padding_;
     scrollY_ = keepInView(scrollY_, caret.y, caret.y + lineHeight, room);
@@ -121,7 +128,7 @@ void TextBox::layout() {
 
 size_t TextBox::caretForTap(Point local) const {
     const Point inText{local.x - textArea_->x - scroller_->x, local.y - textArea_->y - scroller_->y};
-    return caretIndexAt(text(), font, fontSize, innerWidth(), {inText.x, std::max(0.0, inText.y)});
+    return lines().indexAt({inText.x, std::max(0.0, inText.y)});
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // and the runner's `type`, `clear` and `submit` through Engine::keyboardTarget().
 #include <memory>
 
+#include "engine/widgets/edited_text.h"
 #include "engine/widgets/editable_text.h"
 
 namespace engine {
@@ -47,9 +48,12 @@ protected:
     void returnKey() override;
     void verticalMove(int direction) override;
     size_t caretForTap(Point local) const override;
+    std::shared_ptr<Text> makeTextObject() const override;
 
 private:
     double innerWidth() const { return width_ - 2 * padding_; }
+    // The kept lines of the text as it stands (the text object is an EditedText).
+    const TextLines& lines() const;
     double scrollY_ = 0;  // <= 0: how far the text is slid up
 };
 
