@@ -32,6 +32,11 @@ App::~App() {
     for (const uint64_t id : engineListeners) engine_->removeListener(id);
     engine_->setUnhandledErrorHook(nullptr);  // the handler start-up installed refers to this App
     nav.tearDown();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // At the end of the process the system takes the months' tree back at once; freeing it node by
+    // node would cost more than the rest of the exit. Sanitizer builds free it for their leak check.
+    if (processEnds_) new Json(std::move(BB.didata));
+#endif
 }
 
 void App::after(int64_t delayMs, std::function<void()> fn) {

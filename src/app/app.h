@@ -62,6 +62,8 @@ public:
 
     bool hasEngine() const { return engine_ != nullptr; }
     engine::Engine& engine() const;
+    // Said by a shell just before the last App of the process goes: its data need not be freed.
+    void processEnds() { processEnds_ = true; }
 
     qv::Toolkit QV;
     Json& lobal;  // the settings record, kept by the toolkit
@@ -112,6 +114,7 @@ public:
     std::string currentMonth() const;
 
 private:
+    bool processEnds_ = false;
     App(const qv::Platform& platform, BuildSettings build, engine::Engine* engine);
     engine::Engine* engine_;
     std::vector<uint64_t> timers_;

@@ -9,4 +9,9 @@ std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::j
     return app::startJournal(engine, buildSettings, &services);
 }
 
+void endApplication(std::shared_ptr<void>& app) {
+    if (app) static_cast<app::App*>(app.get())->processEnds();
+    app.reset();
+}
+
 }  // namespace desktop

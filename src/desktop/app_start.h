@@ -14,5 +14,8 @@ namespace desktop {
 // the engine. Empty while no journal is built in: the engine runs bare.
 std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::json& buildSettings,
                                        engine::NativeServices& services);
+// Drops the journal at the end of the process (its files are saved by then); memory the system
+// takes back anyway is left to it.
+void endApplication(std::shared_ptr<void>& app);
 
 }  // namespace desktop

@@ -13,6 +13,7 @@
 #include "desktop/window_shell.h"
 #include "engine/services/device_facts.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
 
 namespace desktop {
 namespace {
@@ -81,6 +82,7 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
         reportNoDisplay("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
         return kExitFailed;
     }
+    engine::startFontSetUp();  // beside opening the window and reading the files
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reportNoDisplay(std::string("SDL could not start its video: ") + SDL_GetError());
         SDL_Quit();
@@ -124,7 +126,7 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     const auto instance = becomeTheInstance(engine);
     openStartAddress(engine, options.address);
     const int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
-    app.reset();
+    endApplication(app);
     rememberPlace(sdl.window, placeFile, log);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "desktop/script_runner.h"
 #include "engine/services/device_facts.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
 
 namespace desktop {
 namespace {
@@ -55,6 +56,7 @@ std::optional<std::string> readScript(const std::string& source) {
 }  // namespace
 
 int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
+    engine::startFontSetUp();  // beside reading the script, the files and the months
     ParsedScript script;
     if (options.script) {
         const auto text = readScript(*options.script);
@@ -87,7 +89,7 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
     openStartAddress(engine, options.address);
     ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); }});
     const int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
-    app.reset();  // the journal goes before the engine it stands on
+    endApplication(app);  // the journal goes before the engine it stands on
     return status;
 }
 

@@ -2,7 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <future>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace engine {
@@ -49,8 +54,34 @@ void configureLayout(PangoLayout* layout, const std::string& text, const std::st
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
 }
 
+// The font map made by startFontSetUp, waiting for the thread that takes it over.
+struct FontSetUp {
+    std::mutex mutex;
+    std::future<PangoFontMap*> map;
+};
+FontSetUp& fontSetUp() {
+    static FontSetUp* setUp = new FontSetUp;  // lives to the end: a thread may still be setting up
+    return *setUp;
+}
+
+// Pango's default font map is per thread: the first thread to lay out text takes over the one
+// set up beforehand (the program lays out text on its main thread only).
+void takeOverSetUpFonts() {
+    thread_local bool checked = false;
+    if (checked) return;
+    checked = true;
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    if (!setUp.map.valid()) return;
+    if (PangoFontMap* map = setUp.map.get()) {
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+        g_object_unref(map);
+    }
+}
+
 // A context for measuring without any window or surface; one per thread, as Pango's font maps are.
 PangoContext* measuringContext() {
+    takeOverSetUpFonts();
     thread_local PangoContext* context = [] {
         PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
         useScaleIndependentMetrics(created);
@@ -64,8 +95,39 @@ constexpr size_t kMeasureCacheLimit = 4096;
 
 }  // namespace
 
+// The process does not end while the set-up thread is still inside the font libraries.
+void waitForFontSetUp() {
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    if (setUp.map.valid()) setUp.map.wait();
+}
+
+void startFontSetUp() {
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    if (setUp.map.valid()) return;
+    std::atexit(waitForFontSetUp);
+    setUp.map = std::async(std::launch::async, [] {
+        FcInit();
+        PangoFontMap* map = pango_cairo_font_map_new();
+        // Laying out a word in each face loads the faces and their glyph caches.
+        PangoContext* context = pango_font_map_create_context(map);
+        useScaleIndependentMetrics(context);
+        PangoLayout* layout = pango_layout_new(context);
+        for (const char* font : {"Roboto-Regular", "Roboto-Bold"}) {
+            configureLayout(layout, "Blood glucose 0123456789", font, 40, 0, TextAlign::Left);
+            PangoRectangle logical{};
+            pango_layout_get_extents(layout, nullptr, &logical);
+        }
+        g_object_unref(layout);
+        g_object_unref(context);
+        return map;
+    });
+}
+
 PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::string& font, double size,
                               double wrapWidth, TextAlign align) {
+    takeOverSetUpFonts();
     PangoLayout* layout = pango_cairo_create_layout(cr);
     useScaleIndependentMetrics(pango_layout_get_context(layout));
     pango_layout_context_changed(layout);

@@ -14,6 +14,11 @@ struct TextExtent {
     double width = 0, height = 0;
 };
 
+// Starts setting up the fonts (the font configuration, the font map, Roboto's faces) on a thread
+// of its own, so that the program reads its files meanwhile; the first text laid out takes the
+// result over, waiting for it if need be. Without this call the first text sets them up itself.
+void startFontSetUp();
+
 // Lays out text as Text objects draw it; cached, so repeated calls are cheap.
 TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
                        TextAlign align = TextAlign::Left);
