@@ -4,6 +4,7 @@
 // Screens and helpers receive it by reference; there are no globals, so every test makes a
 // fresh one on temporary folders and a set clock.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,17 @@ struct Hooks {
     // neither; the shell connects them to its device service).
     std::function<void()> hideStatusBar;
     std::function<void()> hideHomeIndicator;
+    // The archive of a backup: pictures of every graph page of every division (makeDataImages)
+    // zipped with the given month files of the temporary folder as archiveBase + ".zip" there
+    // (zipDataSet). done(ok, why) runs on the loop once the archive is complete or has failed.
+    // Filled by the graph and mail export module; while it is empty a backup archives the month
+    // files alone.
+    std::function<void(const std::vector<std::string>& files, const std::string& archiveBase,
+                       std::function<void(bool ok, const std::string& why)> done)>
+        archiveDataSet;
 };
+
+struct Network;
 
 class App {
 public:
@@ -90,6 +101,9 @@ public:
     Navigator nav{QV, APPswipeMask};
     BuildSettings build;
     Hooks hooks;
+    // The Dropbox client, the maker's server and the log service, and the backup and restore in
+    // progress; null until the network module is connected (it needs the platform's services).
+    std::shared_ptr<Network> network;
     // The platform's services (zip, HTTP, credentials, mail, browser, device, busy indicator) when
     // the shell made them; they outlive the App. Null in tests and benchmarks that run without them.
     engine::NativeServices* services = nullptr;

@@ -39,7 +39,12 @@ BuildSettings BuildSettings::fromJson(const nlohmann::json& settings, std::vecto
     }
     readText(settings, "packageId", b.packageId, problems);
     readText(settings, "dropboxAppKey", b.dropboxAppKey, problems);
-    readText(settings, "dropboxAppSecret", b.dropboxAppSecret, problems);
+    readText(settings, "dropboxApiHost", b.dropboxApiHost, problems);
+    readText(settings, "dropboxContentHost", b.dropboxContentHost, problems);
+    readText(settings, "dropboxAuthorizeHost", b.dropboxAuthorizeHost, problems);
+    readText(settings, "dropboxRedirect", b.dropboxRedirect, problems);
+    if (settings.contains("dropboxAppSecret"))
+        problems.push_back("build setting dropboxAppSecret is not used: the Dropbox authorisation needs no app secret");
     readText(settings, "serverHost", b.serverHost, problems);
     readText(settings, "devMessageFolder", b.devMessageFolder, problems);
     readText(settings, "logServiceUrl", b.logServiceUrl, problems);
@@ -51,10 +56,17 @@ BuildSettings BuildSettings::fromJson(const nlohmann::json& settings, std::vecto
     return b;
 }
 
+std::string BuildSettings::baseAddress(const std::string& host) {
+    if (host.empty()) return {};
+    std::string base = host.find("://") != std::string::npos ? host : "https://" + host;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base;
+}
+
 std::vector<std::string> BuildSettings::servicesOff() const {
     std::vector<std::string> off;
-    if (dropboxAppKey.empty() || dropboxAppSecret.empty())
-        off.push_back("Dropbox backup is off: the build settings lack dropboxAppKey or dropboxAppSecret");
+    if (dropboxAppKey.empty() || dropboxRedirect.empty())
+        off.push_back("Dropbox backup is off: the build settings lack dropboxAppKey or dropboxRedirect");
     if (packageId.empty()) off.push_back("the app's redirect address is incomplete: the build settings lack packageId");
     if (serverHost.empty())
         off.push_back("developer messages and month posts are off: the build settings lack serverHost");

@@ -2,6 +2,7 @@
 // every screen of the registry. Start-up runs after all of them.
 #include "app/startup.h"
 
+#include "app/network.h"
 #include "app/toolkit_link.h"
 
 namespace app {
@@ -13,6 +14,7 @@ namespace app {
 void connectModules(App& app) {
     connectToolkitWidgets(app);
     if (!app.hasEngine()) return;
+    connectNetwork(app);
 #define ROZAZED_SCREEN(registerFunction) registerFunction(app);
 #include "app/screens/screen_list.h"
 #undef ROZAZED_SCREEN

@@ -14,13 +14,29 @@
 namespace app {
 namespace {
 
-bool mentionsDropboxAnswer(const std::string& recordText) {
-    return recordText.find("authorizeDropbox") != std::string::npos ||
-           recordText.find("access_token") != std::string::npos;
+bool mentionsDropboxAnswer(const App& app, const Json& record) {
+    const std::string recordText = qv::encodeCompact(record);
+    if (recordText.find("authorizeDropbox") != std::string::npos || recordText.find("access_token") != std::string::npos)
+        return true;
+    // The app's own URL-scheme address comes back with the code in its query.
+    const std::string url = qv::textOr(qv::member(record, "url"), "");
+    return app.vars.webURL.size() > std::string("zizerovevozad:///").size() && url.rfind(app.vars.webURL, 0) == 0;
+}
+
+// The record as the log may show it: an address loses its query and fragment, which can carry
+// a one-time code or a token.
+Json loggableRecord(const Json& record) {
+    Json shown = record;
+    if (Json* url = qv::member(shown, "url"); url && url->is_string()) {
+        const std::string text = url->get<std::string>();
+        const size_t cut = text.find_first_of("?#");
+        if (cut != std::string::npos) *url = text.substr(0, cut) + "?...";
+    }
+    return shown;
 }
 
 void openWithUrl(App& app, const Json& record) {
-    if (!mentionsDropboxAnswer(qv::encodeCompact(record))) return;
+    if (!mentionsDropboxAnswer(app, record)) return;
     app.QV.console("authorizing Dropbox");
     app.after(50, [&app, record] {
         if (app.hooks.authorizeDropbox)
@@ -102,7 +118,7 @@ void resumeJournal(App& app) {
 
 void onSystemEvent(App& app, const engine::AppEvent& event) {
     const Json record = appEventRecord(event);
-    app.QV.console("SYSTEM EVENT: " + qv::encodeCompact(record));
+    app.QV.console("SYSTEM EVENT: " + qv::encodeCompact(loggableRecord(record)));
     switch (event.type) {
         case engine::AppEventType::Suspend:
             app.QV.console("suspending and canceling popup");

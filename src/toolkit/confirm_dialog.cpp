@@ -28,7 +28,8 @@ void addQuestion(Toolkit& tk, engine::Group& group, const std::string& text, con
 
 }  // namespace
 
-engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::function<void()> okfcn) {
+engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::function<void()> okfcn,
+                               std::function<void()> nofcn) {
     OverlaySlots::close(tk.overlays.QVpauseGroup);
     const engine::ScreenMetrics& m = engineOf(tk).metrics();
     const double width = 0.75 * m.WIDTH, height = m.HEIGHT / 3, cx = m.halfW, cy = m.HEIGHT / 3;
@@ -46,9 +47,10 @@ engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::fun
     const double top = cy - height / 2, bottom = cy + height / 2, buttonY = bottom - 95;
     addQuestion(tk, *dialog, asktext + "\n\nAre you sure?", {cx - width / 2 + 40, top + 30, cx + width / 2 - 40, buttonY - 75});
 
-    auto answer = [&tk, okfcn](bool yes) {
+    auto answer = [&tk, okfcn, nofcn](bool yes) {
         OverlaySlots::close(tk.overlays.QVpauseGroup);
         if (yes && okfcn) okfcn();
+        if (!yes && nofcn) nofcn();
     };
     textButton(tk, *dialog, {.label = "No", .name = "no", .x = cx - width / 4, .y = buttonY,
                              .fill = engine::Color{0.8, 0.1, 0.1, 1}, .outline = engine::Color{1, 1, 1, 1},

@@ -26,7 +26,9 @@ TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string&
 
 // Closes a previous confirmation, then shows a dark red panel with asktext + "\n\nAre you
 // sure?" and the buttons "No" (named "no") and "Yes" ("yes"); held in QVpauseGroup. Either
-// button closes it; "Yes" then calls okfcn. The back key closing it counts as "No".
-engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::function<void()> okfcn);
+// button closes it; "Yes" then calls okfcn, "No" nofcn when given. The back key closing it counts
+// as "No" (without nofcn).
+engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::function<void()> okfcn,
+                               std::function<void()> nofcn = {});
 
 }  // namespace qv

@@ -9,6 +9,7 @@ NativeServices makeNativeServices(Engine& engine, bool headless) {
     services.launcher = headless ? makeLoggingLauncher(log) : makeProcessLauncher(log);
     services.zip = makeZipService(engine.files(), log, post);
     services.http = makeHttpClient(log, post);
+    services.loopback = makeLoopbackListener(log, post);
     CredentialOptions credentials;
     credentials.privateFolder = engine.files().folder(Folder::Documents) / ".credentials";
     credentials.trySecretService = !headless;

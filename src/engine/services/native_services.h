@@ -10,6 +10,7 @@
 #include "engine/services/device_facts.h"
 #include "engine/engine.h"
 #include "engine/services/http/http_client.h"
+#include "engine/services/http/loopback_listener.h"
 #include "engine/services/launcher.h"
 #include "engine/services/mail/mail_composer.h"
 #include "engine/services/browser/url_opener.h"
@@ -22,6 +23,7 @@ struct NativeServices {
     std::unique_ptr<Launcher> launcher;
     std::unique_ptr<ZipService> zip;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<LoopbackListener> loopback;  // the browser sign-in's answer
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<MailComposer> mail;
     std::unique_ptr<UrlOpener> browser;
