@@ -39,18 +39,29 @@ public:
 
 class NetworkTest : public ::testing::Test {
 protected:
-    NetworkTest() : servers(standin::Options{folders.temporary().parent_path() / "dropbox-standin"}) {
+    NetworkTest() : servers(standinOptions(folders)) {
         log.setEcho(std::getenv("ROZAZED_ECHO") != nullptr);
         servers.start();
     }
     ~NetworkTest() override { shutDown(); }
+
+    static standin::Options standinOptions(const TempFolders& folders) {
+        standin::Options options;
+        options.folder = folders.temporary().parent_path() / "dropbox-standin";
+        return options;
+    }
 
     // Starts the journal at moment with these settings records already on disk (Defaults.json
     // members) and the stand-in's build settings changed by adjust.
     app::App& start(const std::string& moment, const qv::Json& defaults = qv::Json::object(),
                     const std::function<void(nlohmann::json&)>& adjust = {}, const std::string& environment = "device") {
         shutDown();
-        if (!defaults.empty()) TempFolders::put(folders.documents() / "Defaults.json", defaults.dump());
+        // The guided walkthrough of a first start is someone else's test; here it is done.
+        if (!defaults.empty() || !std::filesystem::exists(folders.documents() / "Defaults.json")) {
+            qv::Json settings = defaults;
+            settings["interactiveHelp"] = true;
+            TempFolders::put(folders.documents() / "Defaults.json", settings.dump());
+        }
         wall = std::make_unique<engine::SetWallClock>(clock, *engine::LocalDateTime::parse(moment));
         files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
         engine::EngineConfig config;

@@ -159,9 +159,9 @@ json Servers::buildSettings() const {
                 {"logServiceUrl", base() + "/inputs/standin-token/tag/http/"}};
 }
 
-void Servers::inject(const std::string& endpoint, Fault fault, int count, std::string faultName) {
+void Servers::inject(const std::string& endpoint, Fault fault, int count, std::string faultName, int skip) {
     std::lock_guard lock(mutex_);
-    faults_[endpoint].push_back({fault, count, std::move(faultName)});
+    faults_[endpoint].push_back({fault, count, std::move(faultName), skip});
 }
 
 void Servers::revokeTokens() {
@@ -214,6 +214,10 @@ std::optional<Servers::Injected> Servers::takeFault(const std::string& endpoint)
     std::lock_guard lock(mutex_);
     auto it = faults_.find(endpoint);
     if (it == faults_.end() || it->second.empty()) return std::nullopt;
+    if (it->second.front().skip > 0) {
+        --it->second.front().skip;
+        return std::nullopt;
+    }
     Injected fault = it->second.front();
     if (--it->second.front().count <= 0) it->second.pop_front();
     return fault;

@@ -84,8 +84,9 @@ public:
     nlohmann::json buildSettings() const;
 
     // Switches. "files/upload", "files/download", "oauth2/token", "devmsg", "post" or "log" name
-    // the endpoint; count answers are faulty, then it answers properly again.
-    void inject(const std::string& endpoint, Fault fault, int count = 1, std::string faultName = {});
+    // the endpoint; after `skip` proper answers, count answers are faulty, then it answers
+    // properly again.
+    void inject(const std::string& endpoint, Fault fault, int count = 1, std::string faultName = {}, int skip = 0);
     void revokeTokens();   // every issued token, access and refresh, becomes invalid
     void expireTokens();   // every access token expires (refresh tokens stay good)
     void setDevMessage(std::string text);
@@ -103,6 +104,7 @@ private:
         Fault fault;
         int count;
         std::string name;
+        int skip = 0;
     };
     struct Token {
         bool revoked = false;

@@ -16,7 +16,7 @@ TEST(DropboxArguments, PkceChallengeIsTheS256OfTheVerifier) {
 }
 
 TEST(DropboxArguments, ApiArgIsPlainAsciiAndReadsBackTheSame) {
-    for (const std::string path : std::vector<std::string>{"/Wendle/plain.json", "/Wendle/Über Ärger.json", "/Wendle/\xF0\x9F\x98\x80.json",
+    for (const std::string& path : std::vector<std::string>{"/Wendle/plain.json", "/Wendle/Über Ärger.json", "/Wendle/\xF0\x9F\x98\x80.json",
                                    std::string("/Wendle/del\x7f.json"), "/Wendle/quote\"back\\slash.json"}) {
         const std::string arg = qv::dropboxApiArg(Json{{"path", path}});
         for (unsigned char c : arg) EXPECT_LT(c, 0x7f) << arg;
@@ -169,7 +169,9 @@ TEST_F(NetworkTest, TooManyRequestsIsWaitedOutOnceThenReported) {
         journal->network->DB->putFile("{}", "/Wendle/a.json", [&](const qv::DropboxAnswer& a) { answer = a; });
         ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(answer->ok(), c.ok) << c.faults;
-        if (!c.ok) EXPECT_EQ(answer->http.status, 429);
+        if (!c.ok) {
+            EXPECT_EQ(answer->http.status, 429);
+        }
     }
 }
 
