@@ -21,6 +21,7 @@
 #include "app/network.h"
 #include "app/startup.h"
 #include "engine/engine.h"
+#include "engine/render/renderer.h"
 #include "engine/services/native_services.h"
 #include "standin/standin.h"
 #include "support/temp_folders.h"
@@ -70,6 +71,7 @@ protected:
         config.files = files.get();
         config.log = &log;
         config.device.environment = environment;
+        if (const char* tall = std::getenv("ROZAZED_SHOT_HEIGHT")) config.screen.heightPx = std::atoi(tall);
         engine = std::make_unique<engine::Engine>(config);
         services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
         auto recorder = std::make_unique<RecordingBrowser>();
@@ -159,6 +161,15 @@ protected:
         ASSERT_TRUE(runUntil([&] { return journal->network->DB->hasToken(); }, 10000));
         wait(300);
         closeAlert();
+    }
+
+    // With ROZAZED_SHOTS=DIR, a picture of the screen as DIR/NAME.png, for a person to look at.
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("ROZAZED_SHOTS");
+        if (!dir) return;
+        engine::Renderer renderer(std::string(ROZAZED_SOURCE_DIR) + "/assets", log);
+        std::filesystem::create_directories(dir);
+        renderer.captureScreen(engine->root(), engine->metrics(), std::string(dir) + "/" + name + ".png");
     }
 
     // The text of the alert on screen ("" when none).

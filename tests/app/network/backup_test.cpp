@@ -37,6 +37,7 @@ TEST_F(BackupTest, ABackupUploadsTheListTheArchiveAndBothMonthsThenSaysSo) {
     start("2026-04-12 10:00");
     authorize();
     EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
+    shot("backup-done");
     EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip",
                                                                "/Wendle/wendleDat_Apr.json", "/Wendle/wendleDat_Mar.json"}));
     EXPECT_TRUE(qv::isSet(journal->lobal, "saved30"));
@@ -95,6 +96,7 @@ TEST_F(BackupTest, ARevokedTokenTurnsDropboxOffAndSaysHowToReconnect) {
     authorize();
     servers.revokeTokens();
     EXPECT_NE(backUp().find("Turn \"Use Dropbox:\" on again"), std::string::npos) << alertText();
+    shot("backup-token-refused");
     EXPECT_FALSE(qv::isSet(journal->lobal, "useDropBox"));
     EXPECT_FALSE(qv::isSet(journal->lobal, "DBsetup"));
     EXPECT_FALSE(services->credentials->get("access_token"));
@@ -107,6 +109,7 @@ TEST_F(BackupTest, NoNetworkAtAllIsAFailureTheUserSees) {
     authorize();
     servers.stop();
     EXPECT_NE(backUp().find("The backup to Dropbox failed: Dropbox could not be reached"), std::string::npos) << alertText();
+    shot("backup-no-network");
     EXPECT_FALSE(qv::isSet(journal->lobal, "saved30"));
 }
 
@@ -158,6 +161,7 @@ TEST_F(BackupTest, TheMonthEndCheck) {
             EXPECT_EQ(alertText().rfind("Saving data\n\nSaving data to dropbox, automatic at the end of the month.", 0), 0u)
                 << c.moment << ": " << alertText();
             EXPECT_NE(alertText().find("Another alert will tell you when the save is finished."), std::string::npos);
+            shot("month-end-saving");
             ASSERT_TRUE(runUntil([&] { return alertText() == "Dropbox\nData sent to dropbox."; }, 60000))
                 << c.moment << ": " << alertText();
             EXPECT_TRUE(qv::isSet(journal->lobal, "saved30"));

@@ -75,6 +75,7 @@ TEST_F(CommTest, TheDeveloperMessageIsFetchedFromTheServersFolder) {
     start("2026-04-12 10:00");
     ASSERT_TRUE(runUntil([&] { return !alertText().empty(); }, 5000));
     EXPECT_EQ(alertText(), "Developer Message\nHello from the stand-in");
+    shot("developer-message");
     const std::vector<standin::Seen> fetched = servers.seen("devmsg");
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_EQ(fetched[0].path, "/messages/QVOrvaneRozazedMsg.txt");
@@ -141,6 +142,7 @@ TEST_F(CommTest, ErrorReportsGoOnlyWithTheUsersConsent) {
     start("2026-04-12 10:00");
     journal->hooks.reportError("first failure");
     EXPECT_EQ(question(), qv::Comm::kConsentQuestion + "\n\nAre you sure?");
+    shot("report-consent");
     answer("no");
     EXPECT_EQ(journal->lobal["allowLog"], false);
     journal->hooks.reportError("second failure");

@@ -36,6 +36,7 @@ TEST_F(NetworkTest, FirstConnectionAuthorisesThroughTheBrowserAndKeepsBothTokens
     start("2026-04-12 10:00", Json{{"useDropBox", true}});
     journal->QV.DEBUG = true;  // everything the console says reaches the log
     EXPECT_NE(alertText().find("No dropbox"), std::string::npos) << alertText();
+    shot("dropbox-not-authorised");
     ASSERT_EQ(browser->opened.size(), 1u);
     const auto query = qv::addressParameters(browser->opened[0]);
     EXPECT_EQ(query.at("response_type"), "code");
@@ -49,6 +50,7 @@ TEST_F(NetworkTest, FirstConnectionAuthorisesThroughTheBrowserAndKeepsBothTokens
     const std::string location = followBrowser();
     ASSERT_TRUE(runUntil([&] { return alertText().find("Authorized") != std::string::npos; }, 5000)) << alertText();
     EXPECT_NE(alertText().find("Authorization for Dropbox successful."), std::string::npos);
+    shot("dropbox-authorized");
     EXPECT_TRUE(qv::isSet(journal->lobal, "DBsetup"));
     EXPECT_FALSE(services->loopback->listening()) << "the journal listens only while an authorisation is pending";
     const std::optional<std::string> access = services->credentials->get("access_token");

@@ -40,6 +40,7 @@ TEST_F(RestoreTest, TheListAndOneMonthThenFourMissesEndTheWalk) {
     putOnDropbox("/Wendle/wendleDat_Mar.json", monthFile("dropbox march"));
     putOnDropbox("/Wendle/wendleDat_Sep.json", monthFile("too far back"));
     EXPECT_EQ(restore(), "Dropbox\nRestored from Dropbox: the indicator list and 1 month. The files it replaced are kept beside them.");
+    shot("restore-done");
     EXPECT_EQ(paths("files/download"),
               (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Mar.json", "/Wendle/wendleDat_Feb.json",
                                         "/Wendle/wendleDat_Jan.json", "/Wendle/wendleDat_Dec.json", "/Wendle/wendleDat_Nov.json"}));
@@ -103,6 +104,7 @@ TEST_F(RestoreTest, AFailureStopsTheRestoreAndReplacesNothing) {
         servers.inject("files/download", c.fault, c.fault == standin::Fault::TooManyRequests ? 2 : 1, c.name, c.skip);
         EXPECT_NE(restore().find("The restore from Dropbox stopped: " + c.says), std::string::npos) << alertText();
         EXPECT_NE(alertText().find("No file of the journal was replaced."), std::string::npos);
+        if (c.name == "../Defaults.json") shot("restore-refused-name");
         EXPECT_EQ(documents(), before) << c.says;
         EXPECT_EQ(journal->BB.didata["Mar"]["R"]["notes"][0], "local march");
         closeAlert();

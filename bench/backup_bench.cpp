@@ -1,0 +1,207 @@
+// Backup and restore of a journal at full size against the stand-in Dropbox on 127.0.0.1: twelve
+// months of 40 indicators in six divisions. The loop runs as the window's does, real time driving
+// the engine's clock and a frame drawn every turn; each run reports its wall time and the longest
+// frame while the network work ran (that work stays on the worker threads).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app.h"
+#include "app/navigator.h"
+#include "app/network.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/services/native_services.h"
+#include "standin/standin.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
+#include "toolkit/json_codec.h"
+
+namespace {
+
+using qv::Json;
+using Clock = std::chrono::steady_clock;
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
+
+Json indicators() {
+    Json list = Json::array();
+    for (int i = 0; i < 40; ++i)
+        list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}, {"round", 1}, {"max", 20}, {"baseVal", 0}});
+    return list;
+}
+
+Json month(int days) {
+    Json record = Json::object();
+    for (int d = 0; d < 6; ++d) {
+        Json division{{"startDiv", std::to_string(10 + d * 2) + ":00"}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
+        if (d == 0) division["datyear"] = 2027;
+        for (int i = 0; i < 40; ++i) {
+            Json list = Json::array();
+            for (int day = 1; day <= days; ++day) list.push_back((day * 7 + i) % 20);
+            division["Indicator " + std::to_string(i + 1)] = list;
+        }
+        Json notes = Json::array();
+        for (int day = 1; day <= days; ++day) notes.push_back("Walked " + std::to_string(day) + " km");
+        division["notes"] = notes;
+        record[kDivisions[d]] = division;
+    }
+    return record;
+}
+
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+class RecordingBrowser : public engine::UrlOpener {
+public:
+    std::string last;
+    engine::LaunchResult open(const std::string& address) override {
+        last = address;
+        return {true, {}};
+    }
+};
+
+// A journal authorised with the stand-in, on a clock that real time drives.
+struct Setup {
+    testsupport::TempFolders folders;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-15 10:00")};
+    engine::Log log;
+    engine::Files files{folders.documents(), folders.temporary()};
+    standin::Servers servers{[this] {
+        standin::Options o;
+        o.folder = folders.temporary().parent_path() / "dropbox";
+        return o;
+    }()};
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::NativeServices> services;
+    RecordingBrowser* browser = nullptr;
+    std::shared_ptr<app::App> journal;
+    engine::Renderer renderer{std::string(ROZAZED_SOURCE_DIR) + "/assets", log};
+    Clock::time_point last = Clock::now();
+    double longestFrameMs = 0;
+
+    Setup() {
+        log.setEcho(false);
+        servers.start();
+        files.write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","useDropBox":true,"interactiveHelp":true,"patchedJune":true})");
+        files.write(engine::Folder::Documents, "indicators_data.json", qv::encodeIndented(indicators()));
+        for (int m = 0; m < 12; ++m)
+            files.write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json",
+                        qv::encodeIndented(month(m == 2 ? 15 : 30)));
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, files, log));
+        services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
+        auto recorder = std::make_unique<RecordingBrowser>();
+        browser = recorder.get();
+        services->browser = std::move(recorder);
+        nlohmann::json settings = servers.buildSettings();
+        const int port = freePort();
+        settings["dropboxRedirect"] = "http://127.0.0.1:" + std::to_string(port) + "/authorizeDropbox";
+        journal = app::startJournal(*engine, settings, services.get());
+        // The browser: the stand-in's page redirects at once to the journal's loopback address.
+        httplib::Client page(servers.base());
+        auto answer = page.Get(browser->last.substr(servers.base().size()));
+        const std::string location = answer ? answer->get_header_value("Location") : "";
+        std::thread visit([&] {
+            httplib::Client back("http://127.0.0.1:" + std::to_string(port));
+            back.Get(location.substr(("http://127.0.0.1:" + std::to_string(port)).size()));
+        });
+        runUntil([&] { return journal->network->DB->hasToken(); }, 10);
+        visit.join();
+        runFor(500);
+        qv::OverlaySlots::close(journal->QV.overlays.alertGroup);
+    }
+
+    // One turn of the window's loop: the clock moves by the real time passed, then a frame.
+    void frame() {
+        const Clock::time_point start = Clock::now();
+        ticks.advance(std::chrono::duration_cast<std::chrono::milliseconds>(start - last).count());
+        last = start;
+        engine->step();
+        renderer.renderFrame(engine->root(), engine->metrics());
+        longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool runUntil(const std::function<bool()>& done, double limitSeconds) {
+        const Clock::time_point giveUp = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
+        while (!done() && Clock::now() < giveUp) frame();
+        return done();
+    }
+    void runFor(int ms) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) frame();
+    }
+    std::string alert() const {
+        std::string text;
+        if (!qv::OverlaySlots::holds(journal->QV.overlays.alertGroup)) return text;
+        engine::forEachInDrawingOrder(*journal->QV.overlays.alertGroup, [&](const engine::DisplayObject& o) {
+            if (o.kind() == engine::Kind::Text) text += static_cast<const engine::Text&>(o).text();
+        });
+        return text;
+    }
+    ~Setup() {
+        journal.reset();
+        services.reset();
+        engine.reset();
+    }
+};
+
+void BM_BackupOfAYear(benchmark::State& state) {
+    Setup s;
+    double worst = 0;
+    for (auto _ : state) {
+        s.longestFrameMs = 0;
+        s.journal->nav.open(app::screen::backup);
+        if (!s.runUntil([&] { return !s.journal->network->backup; }, 30) || s.alert() != "Dropbox\nData sent to dropbox.")
+            state.SkipWithError(("the backup did not succeed: " + s.alert()).c_str());
+        worst = std::max(worst, s.longestFrameMs);
+        state.PauseTiming();
+        qv::OverlaySlots::close(s.journal->QV.overlays.alertGroup);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = worst;
+}
+BENCHMARK(BM_BackupOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_RestoreOfElevenMonths(benchmark::State& state) {
+    Setup s;
+    for (int m = 0; m < 12; ++m) {
+        const std::string name = std::string("wendleDat_") + kMonths[m] + ".json";
+        std::filesystem::create_directories(s.servers.folder() / "Wendle");
+        testsupport::TempFolders::put(s.servers.folder() / "Wendle" / name, qv::encodeCompact(month(m == 2 ? 15 : 30)));
+    }
+    testsupport::TempFolders::put(s.servers.folder() / "Wendle" / "indicators_data.json", qv::encodeIndented(indicators()));
+    double worst = 0;
+    for (auto _ : state) {
+        s.longestFrameMs = 0;
+        s.journal->nav.open(app::screen::reload);
+        if (!s.runUntil([&] { return !s.journal->network->restore; }, 30) || s.alert().find("Restored from Dropbox") == std::string::npos)
+            state.SkipWithError(("the restore did not succeed: " + s.alert()).c_str());
+        worst = std::max(worst, s.longestFrameMs);
+        state.PauseTiming();
+        qv::OverlaySlots::close(s.journal->QV.overlays.alertGroup);
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = worst;
+}
+BENCHMARK(BM_RestoreOfElevenMonths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
