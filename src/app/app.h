@@ -49,11 +49,11 @@ struct Hooks {
     // neither; the shell connects them to its device service).
     std::function<void()> hideStatusBar;
     std::function<void()> hideHomeIndicator;
-    // The archive of a backup: pictures of every graph page of every division (makeDataImages)
-    // zipped with the given month files of the temporary folder as archiveBase + ".zip" there
-    // (zipDataSet). done(ok, why) runs on the loop once the archive is complete or has failed.
-    // Filled by the graph and mail export module; while it is empty a backup archives the month
-    // files alone.
+    // The archive of a backup: the given month files of the temporary folder made into
+    // archiveBase + ".zip" there; done(ok, why) runs on the loop once the archive is complete or
+    // has failed. While empty (as the journal runs) the backup captures every graph page of every
+    // division (makeDataImages) and zips them with the month files (zipDataSet); tests set it to
+    // see the files archived or to make the archive fail.
     std::function<void(const std::vector<std::string>& files, const std::string& archiveBase,
                        std::function<void(bool ok, const std::string& why)> done)>
         archiveDataSet;

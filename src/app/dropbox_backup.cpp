@@ -6,11 +6,12 @@
 
 #include "app/app.h"
 #include "app/custom_dropbox.h"
+#include "app/export.h"
 #include "app/journal/backup_rules.h"
 #include "app/journal/month_data.h"
 #include "app/network.h"
 #include "engine/engine.h"
-#include "engine/services/native_services.h"
+#include "engine/services/zip/zip_service.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/json_codec.h"
@@ -142,9 +143,13 @@ void startArchive(App& app, const std::shared_ptr<BackupRun>& run, const std::ve
         startChain(app, run);
     };
     if (app.hooks.archiveDataSet) return app.hooks.archiveDataSet(files, run->archiveBase, done);
-    if (!app.services || !app.services->zip) return done(false, "this build has no zip service");
-    app.services->zip->compress(files, run->archiveBase + ".zip",
-                                [done](const engine::ZipResult& result) { done(result.ok, result.error); });
+    // The pictures of every graph page go into the archive with the month files.
+    makeDataImages(app, [&app, run, files, done](const ExportFiles& pictures) {
+        if (!pictures.ok()) return done(false, pictures.error);
+        std::vector<std::string> all = files;
+        all.insert(all.end(), pictures.names.begin(), pictures.names.end());
+        zipDataSet(app, all, run->archiveBase, [done](const engine::ZipResult& result) { done(result.ok, result.error); });
+    });
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ void connectDropboxClient(App& app, Network& net, engine::NativeServices& servic
         app.QV, dropboxSettingsOf(app),
         qv::DropboxServices{services.http.get(), services.credentials.get(), services.browser.get(), services.loopback.get()});
     net.DB->onReady = [&app] { app.lobal["DBsetup"] = true; };
-    app.hooks.connectDropBox = [&app] { connectDropBox(app); };
     app.hooks.authorizeDropbox = [&app](const Json& event) {
         if (app.network && app.network->DB) app.network->DB->authorizeDropbox(event);
     };
@@ -69,6 +68,8 @@ void connectNetwork(App& app) {
     auto net = std::make_shared<Network>();
     app.network = net;
     connectDropboxClient(app, *net, *app.services);
+    // Without an app key the switch still answers: the alert says the build has none.
+    app.hooks.connectDropBox = [&app] { connectDropBox(app); };
     connectComm(app, *net, *app.services);
     app.nav.addPanel(screen::backup, [&app](const Json&) { sendDataToWebnDB(app); });
     app.nav.addPanel(screen::monthEndBackup, [&app](const Json&) { saveOn30(app); });

@@ -5,6 +5,10 @@
 #include "app/dropbox_backup.h"
 #include "app/navigator.h"
 
+#include <zip.h>
+
+#include <algorithm>
+
 namespace {
 
 using qv::Json;
@@ -45,7 +49,18 @@ TEST_F(BackupTest, ABackupUploadsTheListTheArchiveAndBothMonthsThenSaysSo) {
     EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/indicators_data.json"))),
               Json::parse(document("indicators_data.json")));
     EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/wendleDat_Mar.json")))["R"]["notes"][0], "march");
-    EXPECT_GT(std::filesystem::file_size(onDropbox("/Wendle/wendleDat_Apr_12.zip")), 0u);
+    // The archive holds the month files and a picture of every graph page.
+    int error = 0;
+    zip_t* archive = zip_open(onDropbox("/Wendle/wendleDat_Apr_12.zip").c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) entries.push_back(zip_get_name(archive, i, 0));
+    zip_close(archive);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "wendleDat_Apr.json"), 1);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "wendleDat_Mar.json"), 1);
+    EXPECT_GE(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& e) { return e.size() > 4 && e.substr(e.size() - 4) == ".png"; }),
+              1);
 }
 
 TEST_F(BackupTest, WithoutThePreviousMonthThreeUploadsAndTheMonthDecides) {
@@ -205,14 +220,15 @@ TEST_F(BackupTest, MonthDataGoToTheMakersServerOnlyInDeveloperMode) {
     journal->lobal["realuser"] = "dev";
     backUp();
     ASSERT_TRUE(runUntil([&] { return servers.seen("post").size() == 2; }, 5000));
-    const std::vector<standin::Seen> posts = servers.seen("post");
-    EXPECT_EQ(posts[0].path, "/cgi-bin/wendleDat.py");
-    EXPECT_EQ(posts[0].form.at("month"), "Apr");
-    EXPECT_EQ(posts[1].form.at("month"), "Mar");
-    EXPECT_NE(posts[1].form.at("data").find("a--b"), std::string::npos) << posts[1].form.at("data");
-    EXPECT_EQ(posts[0].form.at("game"), "Wendle");
-    EXPECT_EQ(posts[0].form.at("app"), "ZizeroVevozad");
-    EXPECT_EQ(Json::parse(posts[0].form.at("data")), journal->BB.didata["Apr"]);
+    // The two posts travel side by side: find each by its month.
+    std::map<std::string, standin::Seen> byMonth;
+    for (const standin::Seen& post : servers.seen("post")) byMonth[post.form.at("month")] = post;
+    ASSERT_TRUE(byMonth.count("Apr") && byMonth.count("Mar"));
+    EXPECT_EQ(byMonth["Apr"].path, "/cgi-bin/wendleDat.py");
+    EXPECT_NE(byMonth["Mar"].form.at("data").find("a--b"), std::string::npos) << byMonth["Mar"].form.at("data");
+    EXPECT_EQ(byMonth["Apr"].form.at("game"), "Wendle");
+    EXPECT_EQ(byMonth["Apr"].form.at("app"), "ZizeroVevozad");
+    EXPECT_EQ(Json::parse(byMonth["Apr"].form.at("data")), journal->BB.didata["Apr"]);
     // The previous month goes once a month.
     closeAlert();
     backUp();
