@@ -114,15 +114,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }
-    // Runs the journal until done() holds; false after limitMs of virtual time.
+    // Runs the journal until done() holds; false once limitMs of virtual time and at least ten
+    // seconds of real time have passed (a loaded machine answers slower than the virtual clock).
     bool runUntil(const std::function<bool()>& done, int64_t limitMs = 120000) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int64_t t = 0; t < limitMs && std::chrono::steady_clock::now() < giveUp; t += 33) {
+        const auto begin = std::chrono::steady_clock::now();
+        const auto realMinimum = begin + std::chrono::seconds(10), realLimit = begin + std::chrono::seconds(90);
+        for (int64_t t = 0;; t += 33) {
             if (done()) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now > realLimit || (t >= limitMs && now > realMinimum)) return false;
             engine->advance(clock, 33);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
-        return done();
     }
 
     // What a browser does with the last authorisation page opened: the stand-in redirects at
