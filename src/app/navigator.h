@@ -40,7 +40,6 @@ inline const std::string graphs = "graphs";              // panel: {division, ba
 inline const std::string email = "email";                // flow: the mail export
 inline const std::string backup = "backup";              // flow: the Dropbox backup
 inline const std::string monthEndBackup = "saveOn30";    // flow: the month-end automatic backup check
-inline const std::string reload = "reload";              // flow: the restore from Dropbox
 inline const std::string walkthrough = "walkthrough";    // panel: {scope}
 inline const std::string lock = "lock";                  // panel: the PIN prompt, {scope}
 inline const std::string reload = "reload";              // flow: reload the list and data from Dropbox
