@@ -69,7 +69,9 @@ bool writeJournal(App& app, const std::vector<std::string>& months) {
 bool saveEverything(App& app) {
     const std::string current = app.currentMonth();
     std::vector<std::string> months{current, getPrevMonth(current)};
-    const bool ok = writeJournal(app, months);
+    bool ok = writeJournal(app, months);
+    // Other files an earlier save could not write get their next try now too.
+    ok = app.QV.retryFailedSaves() && ok;
     app.savedOnSuspend = ok;
     app.unsavedMonths = ok ? std::vector<std::string>{} : std::move(months);
     if (!ok) app.QV.log.line("not everything could be saved; the data stay in memory");
@@ -101,6 +103,8 @@ void resumeJournal(App& app) {
         loadAllMonths(app);
         for (auto it = kept.begin(); it != kept.end(); ++it) app.BB.didata[it.key()] = std::move(it.value());
     }
+    // The months may have come back from their files: the year check runs before anything shows.
+    checkDateCurrent(app);
     app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
     if (!app.BB.correlationReady) {
         const int longest = findOldestNonZero(app, app.dailyIndicators);
@@ -114,6 +118,7 @@ void resumeJournal(App& app) {
         if (app.hooks.fetchDevMessages) app.hooks.fetchDevMessages();
     });
     restartWendle(app);
+    app.QV.tellUnreadable();
 }
 
 void onSystemEvent(App& app, const engine::AppEvent& event) {
@@ -143,7 +148,26 @@ void onNotification(App& app, const Json& notification) {
         app.QV.console(qv::str(qv::member(*custom, "foo") ? (*custom)["foo"] : Json()));
 }
 
+void connectSaveRetry(App& app) {
+    app.QV.hooks.resave = [&app](qv::Folder folder, const std::string& name) {
+        if (folder != qv::Folder::Documents) return false;
+        if (name == app.QV.prefsFile) return qv::saveDefaults(app.QV);
+        if (name == qv::dataFileName("indicators", false))
+            return qv::saveDataFile(app.QV, "indicators", app.dailyIndicators);
+        const std::string prefix = monthBaseName(""), suffix = ".json";
+        if (name.size() == prefix.size() + 3 + suffix.size() && name.rfind(prefix, 0) == 0) {
+            const std::string month = name.substr(prefix.size(), 3);
+            if (const Json* record = qv::member(app.BB.didata, month))
+                return qv::saveDataFile(app.QV, monthBaseName(month), *record, qv::Folder::Documents, true);
+        }
+        // Nothing in memory writes this file any more: it waits no longer.
+        app.QV.noteSaved(folder, name);
+        return true;
+    };
+}
+
 void saveOnExit(App& app) {
+    connectSaveRetry(app);
     if (!app.hasEngine()) return;
     engine::Engine& engine = app.engine();
     app.engineListeners.push_back(engine.addAppListener([&app](const engine::AppEvent& e) { onSystemEvent(app, e); }));

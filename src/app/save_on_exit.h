@@ -28,6 +28,10 @@ bool saveEverything(App& app);
 // when not yet ready, the delayed usage record and developer message, then the home scene.
 void resumeJournal(App& app);
 
+// Lets the toolkit write a file that a save could not write again from the record memory holds
+// (settings, indicator list, a month); saveOnExit connects it.
+void connectSaveRetry(App& app);
+
 // The notification handler, given {"name", "url", "custom"} (each optional).
 void onNotification(App& app, const Json& notification);
 

@@ -119,7 +119,7 @@ void clearLaterNotes(App& app) {
 }
 
 // Step 33: month files that only the temporary folder holds are copied into the documents
-// folder; they take effect at the next load of the months.
+// folder.
 void copyTemporaryMonths(App& app) {
     const std::string current = qv::dataFileName(monthBaseName(app.currentMonth()), true);
     const std::string previous = qv::dataFileName(monthBaseName(getPrevMonth(app.currentMonth())), true);
@@ -137,6 +137,9 @@ void loadMonthData(App& app) {
     app.NUMDAY = app.today();
     app.QV.console("month, curMonth: " + app.BB.MONTH + ":" + qv::str(app.lobal.value("curMonth", Json())));
     rescuePreviousMonth(app);
+    // Rescued copies go in before the months load, so memory holds them and the next save keeps
+    // them rather than writing the unrescued month over them.
+    copyTemporaryMonths(app);
     upgradeColors(app);
     loadAllMonths(app);
     app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
@@ -150,7 +153,16 @@ void loadMonthData(App& app) {
     }
     checkDateCurrent(app);
     clearLaterNotes(app);
-    copyTemporaryMonths(app);
+}
+
+// What killed writes left behind, before anything is written: only the atomic writer's own
+// temporary files, only in the journal's folders.
+void removeLeftoverTemporaries(App& app) {
+    engine::Files& files = app.QV.files;
+    int removed = files.removeLeftoverTemporaries(qv::Folder::Documents) +
+                  files.removeLeftoverTemporaries(qv::Folder::Temporary) +
+                  engine::removeLeftoverTemporariesIn(files.folder(qv::Folder::Documents) / kArchiveFolder);
+    if (removed > 0) app.QV.log.line("removed " + std::to_string(removed) + " temporary files left by interrupted saves");
 }
 
 // Steps 34 to 42: developer devices, the settings button, the developer message and the screen.
@@ -231,12 +243,14 @@ void fillMissingColors(App& app) {
 }
 
 void runStartup(App& app) {
+    removeLeftoverTemporaries(app);
     loadToolkit(app);
     loadIndicators(app);
     settleDevice(app);
     loadMonthData(app);
     finishSetup(app);
     restartWendle(app);
+    app.QV.tellUnreadable();
 }
 
 std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& buildSettings,

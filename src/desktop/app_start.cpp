@@ -1,5 +1,6 @@
 #include "desktop/app_start.h"
 
+#include "app/app.h"
 #include "app/startup.h"
 
 namespace desktop {
@@ -12,6 +13,10 @@ std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::j
 void endApplication(std::shared_ptr<void>& app) {
     if (app) static_cast<app::App*>(app.get())->processEnds();
     app.reset();
+}
+
+bool anySaveFailed(const std::shared_ptr<void>& application) {
+    return application && static_cast<const app::App*>(application.get())->QV.anySaveFailed();
 }
 
 }  // namespace desktop

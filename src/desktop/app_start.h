@@ -18,4 +18,7 @@ std::shared_ptr<void> startApplication(engine::Engine& engine, const nlohmann::j
 // takes back anyway is left to it.
 void endApplication(std::shared_ptr<void>& app);
 
+// Whether a save of the journal behind the handle failed (or was refused) during the run.
+bool anySaveFailed(const std::shared_ptr<void>& application);
+
 }  // namespace desktop

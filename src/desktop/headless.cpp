@@ -88,7 +88,11 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
     const auto instance = options.singleInstance ? becomeTheInstance(engine) : nullptr;
     openStartAddress(engine, options.address);
     ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); }});
-    const int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
+    int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
+    if (status == kExitOk && anySaveFailed(app)) {
+        std::cerr << "rozazed: a save failed during the run; see the log\n";
+        status = kExitSaveFailed;
+    }
     endApplication(app);  // the journal goes before the engine it stands on
     return status;
 }

@@ -155,7 +155,8 @@ std::string usageText() {
            "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit | key back\n"
            "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS\n"
            "  shot NAME | dump NAME | expect \"TEXT\" | expect-not \"TEXT\"\n"
-           "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input.\n";
+           "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input,\n"
+           "3 a save of the journal failed (the run went on).\n";
 }
 
 std::string versionText() { return std::string("Orvane Rozazed ") + ROZAZED_VERSION + "\n"; }

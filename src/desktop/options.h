@@ -54,5 +54,6 @@ std::optional<nlohmann::json> readBuildSettings(const std::filesystem::path& fil
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;      // an expectation failed, or no display for the window
 inline constexpr int kExitBadInput = 2;    // bad command line, settings file or script
+inline constexpr int kExitSaveFailed = 3;  // the journal could not save something during the run
 
 }  // namespace desktop

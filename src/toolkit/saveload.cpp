@@ -9,10 +9,27 @@ namespace qv {
 namespace {
 
 bool writeReplacing(Toolkit& QV, Folder folder, const std::string& name, const std::string& bytes) {
-    if (!QV.setAsideIfDamaged(folder, name)) return false;
-    if (QV.files.write(folder, name, bytes)) return true;
-    QV.log.line("could not write " + name);
-    return false;
+    if (!QV.setAsideIfDamaged(folder, name)) {
+        QV.noteSaveRefused();
+        return false;
+    }
+    std::string error;
+    if (!QV.files.write(folder, name, bytes, &error)) {
+        QV.noteSaveFailed(folder, name, error);
+        return false;
+    }
+    QV.noteSaved(folder, name);
+    // The folder takes files again: what it refused before follows now.
+    QV.retryFailedSaves();
+    return true;
+}
+
+// Reads the file; one that is there but cannot be read is noted, so nothing writes over it.
+std::optional<std::string> readNoting(Toolkit& QV, Folder folder, const std::string& name) {
+    std::string error;
+    std::optional<std::string> text = QV.files.read(folder, name, &error);
+    if (!text && !error.empty()) QV.noteUnreadable(folder, name, error);
+    return text;
 }
 
 }  // namespace
@@ -27,7 +44,7 @@ std::string dataFileName(const std::string& baseName, bool dataOnly) {
 std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folder folder, bool dataOnly) {
     const std::string name = dataFileName(baseName, dataOnly);
     QV.console("loading file: " + name);
-    const std::optional<std::string> text = QV.files.read(folder, name);
+    const std::optional<std::string> text = readNoting(QV, folder, name);
     if (!text) {
         QV.console("could not load data file: " + name);
         return std::nullopt;
@@ -73,7 +90,7 @@ std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files,
 }
 
 bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to) {
-    const std::optional<std::string> bytes = QV.files.read(from, fileName);
+    const std::optional<std::string> bytes = readNoting(QV, from, fileName);
     if (!bytes) return false;
     return writeReplacing(QV, to, fileName, *bytes);
 }
@@ -86,9 +103,9 @@ bool saveDefaults(Toolkit& QV) {
 void loadDefaults(Toolkit& QV) {
     QV.log.line("loading state");
     QV.lobal = Json::object();
-    const std::optional<std::string> text = QV.files.read(Folder::Documents, QV.prefsFile);
+    const std::optional<std::string> text = readNoting(QV, Folder::Documents, QV.prefsFile);
     if (!text) {
-        QV.log.line("defaults file not found");
+        if (!QV.isUnreadable(Folder::Documents, QV.prefsFile)) QV.log.line("defaults file not found");
     } else if (std::optional<Json> value = decodeJson(*text, NullRule::Keep); value && value->is_object()) {
         QV.lobal = std::move(*value);
     } else {

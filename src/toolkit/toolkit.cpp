@@ -1,7 +1,9 @@
 #include "toolkit/toolkit.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/text_utils.h"
 
@@ -87,6 +89,10 @@ bool Toolkit::isNotedDamaged(engine::Folder folder, const std::string& name) con
 }
 
 bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) {
+    if (isUnreadable(folder, name)) {
+        log.line(name + " could not be read: it is not written over in this run");
+        return false;
+    }
     if (!isNotedDamaged(folder, name)) return true;
     if (!files.exists(folder, name)) {
         noteReadable(folder, name);
@@ -105,6 +111,78 @@ bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) 
     }
     log.line("damaged file " + name + " could not be moved aside: it is not replaced");
     return false;
+}
+
+}  // namespace qv
+
+namespace qv {
+
+std::string Toolkit::folderText(engine::Folder folder) const {
+    return "\"" + files.folder(folder).string() + "\"";
+}
+
+void Toolkit::noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason) {
+    if (!unreadable_.insert({folder, name}).second) return;
+    log.line("cannot read " + name + " (" + reason + "): it is kept as it is and not written over");
+    untold_.push_back("\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + ".");
+}
+
+bool Toolkit::isUnreadable(engine::Folder folder, const std::string& name) const {
+    return unreadable_.count({folder, name}) > 0;
+}
+
+void Toolkit::tellUnreadable() {
+    if (untold_.empty()) return;
+    std::string message = untold_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
+    for (const std::string& line : untold_) message += line + "\n";
+    message += "The journal leaves them as they are and does not write over them. What you enter now is kept "
+               "in memory only until the journal is started again with the files readable.";
+    untold_.clear();
+    alert("Cannot read your data", message);
+}
+
+void Toolkit::noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason) {
+    ++saveFailures_;
+    failedSaves_.insert({folder, name});
+    log.line("could not write " + name + " (" + reason + ")");
+    if (saveFailureTold_) return;
+    const std::string message = "Your entries cannot be written to the folder " + folderText(folder) + " (" + reason +
+                                "). They are kept while the journal runs and saved as soon as the folder takes "
+                                "them: the journal tries again at your next change and when it is put away.";
+    if (!engine) {
+        saveFailureTold_ = true;
+        alert("Cannot save", message);
+        return;
+    }
+    // Told once the present event is done, so that an alert of the caller's own about the same
+    // failure comes first; only one alert shows at a time, and with another one up the next
+    // failure tells instead.
+    std::weak_ptr<bool> alive = alive_;
+    engine->performWithDelay(0, [this, alive, message] {
+        if (alive.expired() || saveFailureTold_ || failedSaves_.empty() || OverlaySlots::holds(overlays.alertGroup))
+            return;
+        saveFailureTold_ = true;
+        alert("Cannot save", message);
+    });
+}
+
+void Toolkit::noteSaveRefused() { ++saveFailures_; }
+
+void Toolkit::noteSaved(engine::Folder folder, const std::string& name) {
+    if (failedSaves_.erase({folder, name}) && failedSaves_.empty()) {
+        log.line("everything that could not be saved is saved now");
+        saveFailureTold_ = false;
+    }
+}
+
+bool Toolkit::retryFailedSaves() {
+    if (retrying_ || failedSaves_.empty() || !hooks.resave) return failedSaves_.empty();
+    retrying_ = true;
+    const auto waiting = failedSaves_;
+    for (const auto& [folder, name] : waiting)
+        if (!hooks.resave(folder, name)) break;  // the folder still refuses: wait for the next try
+    retrying_ = false;
+    return failedSaves_.empty();
 }
 
 }  // namespace qv

@@ -7,8 +7,11 @@
 #include <functional>
 #include <random>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/clock.h"
 #include "engine/services/files/files.h"
@@ -88,6 +91,9 @@ public:
     // only logged.
     struct Hooks {
         std::function<void(const std::string& head, const std::string& message)> alert;
+        // Writes the named file again from the record in memory it holds (the journal connects
+        // it); true when written. Without it a failed file waits for its owner's next save.
+        std::function<bool(engine::Folder folder, const std::string& name)> resave;
     } hooks;
 
     // Writes to the log and keeps the text in consoleLog, only while DEBUG is on, in the
@@ -114,11 +120,40 @@ public:
     // Before a write over name: moves a noted damaged file to name + ".damaged-" + local time
     // (".replaced-" for a noted replaced one; with "-2", "-3", ... when that name is taken; an
     // earlier kept copy is never replaced).
-    // False when the damaged file is still in the way: the caller must not write.
+    // False when the damaged file is still in the way, or could not be read at all: the caller
+    // must not write.
     bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
 
+    // A file that is there but could not be read (no permission, an I/O error): it is not
+    // missing, so nothing writes over it for the rest of the run. tellUnreadable() shows the
+    // files noted since the last call in one alert, with each one's folder and reason.
+    void noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason);
+    bool isUnreadable(engine::Folder folder, const std::string& name) const;
+    void tellUnreadable();
+
+    // Saves that did not reach the disk. The first failure (since everything was last saved)
+    // tells the user, naming the folder and the reason; the file is written again from memory
+    // after the next save that succeeds (retryFailedSaves) and at suspend.
+    void noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason);
+    void noteSaved(engine::Folder folder, const std::string& name);
+    // A save not even tried, to keep an unreadable or damaged file from being replaced.
+    void noteSaveRefused();
+    // Writes every failed file again through hooks.resave; true when none is left waiting.
+    bool retryFailedSaves();
+    bool savesWaiting() const { return !failedSaves_.empty(); }
+    // Whether any save of this run failed (the headless runner's exit status).
+    bool anySaveFailed() const { return saveFailures_ > 0; }
+
 private:
+    std::string folderText(engine::Folder folder) const;
     std::mt19937_64 rng_;
+    std::set<std::pair<engine::Folder, std::string>> unreadable_;
+    std::vector<std::string> untold_;  // unreadable files not yet shown to the user
+    std::set<std::pair<engine::Folder, std::string>> failedSaves_;
+    int saveFailures_ = 0;
+    bool saveFailureTold_ = false;
+    bool retrying_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for work the engine runs later
     // Noted files and the label of their kept copy ("damaged" or "replaced").
     std::map<std::pair<engine::Folder, std::string>, std::string> damaged_;
 };

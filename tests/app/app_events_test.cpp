@@ -22,7 +22,7 @@ TEST_F(AppEventsTest, SuspendAndExitSaveSettingsListAndTheMonthsInMemory) {
                  {engine::AppEventType::Exit, true, "exiting"},
                  {engine::AppEventType::Suspend, false, "suspending and canceling popup"}};
     for (const auto& c : cases) {
-        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove_all(e.path());
         putDocument("Defaults.json", R"({"UID":"FF1"})");
         putDocument("wendleDat_Jan.json", R"({"R":{"Itch":[1]}})");
         if (c.previousHeld) putDocument("wendleDat_Dec.json", R"({"R":{"Itch":[2]}})");
@@ -74,7 +74,7 @@ TEST_F(AppEventsTest, AResumeAfterAFailedSuspendSavesAgainOrKeepsMemory) {
                  {"the save still fails", true, "2027-03-31 11:00"},
                  {"still fails, the month turned", true, "2027-04-01 09:00"}};
     for (const auto& c : cases) {
-        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove_all(e.path());
         putDocument("Defaults.json", R"({"UID":"FF1"})");
         putDocument("wendleDat_Mar.json", R"({"R":{"Itch":[1]}})");
         app::App& a = start("2027-03-31 10:00");

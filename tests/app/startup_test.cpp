@@ -132,7 +132,7 @@ TEST_F(StartupTest, LastMonthIsRescuedFromTheTemporaryFolderOnceInTheFirstThreeD
     };
     for (const auto& c : cases) {
         for (const auto& folder : {folders.documents(), folders.temporary()})
-            for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove(e.path());
+            for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(e.path());
         if (c.settings) putDocument("Defaults.json", c.settings);
         if (c.documentsFeb) putDocument("wendleDat_Feb.json", c.documentsFeb);
         if (c.temporaryFeb) putTemporary("wendleDat_Feb.json", c.temporaryFeb);
@@ -155,16 +155,20 @@ TEST_F(StartupTest, LastMonthIsRescuedFromTheTemporaryFolderOnceInTheFirstThreeD
     }
 }
 
-TEST_F(StartupTest, MonthFilesOnlyInTheTemporaryFolderAreCopiedForTheNextLoad) {
+// The copies go in before the months load: memory holds them, so the first save keeps them.
+TEST_F(StartupTest, MonthFilesOnlyInTheTemporaryFolderAreCopiedAndLoaded) {
     putDocument("Defaults.json", R"({"UID":"FF1"})");
-    putTemporary("wendleDat_Mar.json", R"({"R":{"Itch":[4]}})");
+    putTemporary("wendleDat_Mar.json", R"({"R":{"Itch":[4],"datyear":2027}})");
     putTemporary("wendleDat_Feb.json", R"({"R":{"Itch":[5]}})");
     putTemporary("wendleDat_Jan.json", R"({"R":{"Itch":[6]}})");
     app::App& a = start("2027-03-15 10:00");
-    EXPECT_EQ(document("wendleDat_Mar.json"), R"({"R":{"Itch":[4]}})");
     EXPECT_EQ(document("wendleDat_Feb.json"), R"({"R":{"Itch":[5]}})");
     EXPECT_FALSE(hasDocument("wendleDat_Jan.json"));
-    EXPECT_FALSE(a.BB.didata.contains("Feb"));  // this run's months were loaded before the copy
+    EXPECT_EQ(a.BB.didata["Mar"]["R"]["Itch"][0], 4);
+    EXPECT_EQ(a.BB.didata["Feb"]["R"]["Itch"][0], 5);
+    engine->appEvent({engine::AppEventType::Suspend, ""});
+    EXPECT_EQ(documentJson("wendleDat_Mar.json")["R"]["Itch"][0], 4) << "the first save keeps the rescued month";
+    EXPECT_EQ(documentJson("wendleDat_Feb.json")["R"]["Itch"][0], 5);
 }
 
 // Whatever the files hold, start-up finishes, keeps what it can read, and keeps a file it cannot
@@ -194,7 +198,7 @@ TEST_F(StartupTest, DamagedFilesNeverStopStartUpAndAreKeptAside) {
         {"wendleDat_Feb.json", R"({"R":"x"})", 8, true},
     };
     for (const auto& c : cases) {
-        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(folders.documents())) std::filesystem::remove_all(e.path());
         putDocument(c.file, c.content);
         if (std::string(c.file) != "Defaults.json") putDocument("Defaults.json", R"({"UID":"FF1"})");
         if (std::string(c.file) == "wendleDat_Feb.json") putDocument("wendleDat_Mar.json", R"({"R":{}})");

@@ -75,10 +75,21 @@ int findOldestNonZero(App& app, const Json& indicators);
 // MONTH to the current month, DIV to the division of the present time, NUMDAY to today.
 void resetDateTime(App& app);
 
-// The year check of the current month: a month without this year's stamp is cleaned.
+// The folder inside the documents folder where the year check keeps months before it empties
+// them.
+inline constexpr const char* kArchiveFolder = "archive";
+
+// The year check of the current month: a month without this year's stamp is cleaned. A month
+// that holds any value or note is first kept as it was in the archive folder, as
+// wendleDat_<Mon>.<year of its stamp>.json (".unstamped.json"; an earlier copy is never
+// replaced: the new one takes "-2", "-3", ...).
 void checkDateCurrent(App& app);
-// Stamps the month with the year of the last check and removes last year's entries from today
-// on (every entry on day 1), and keys that are neither reserved nor an indicator's.
+// The year check whenever the current month is not the one the last check ran in (a clock that
+// passed midnight into a new month; nothing before the first check of the start-up): the new
+// month is read from its file first when memory lacks it.
+void checkMonthTurn(App& app);
+// Stamps the month with the year of the last check and removes last year's entries and notes
+// from today on (every one on day 1), and keys that are neither reserved nor an indicator's.
 void clearFutureData(App& app, Json& month);
 
 // Normalises MONTH and DIV for every indicator: each list gets exactly today's number of entries

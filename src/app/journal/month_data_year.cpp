@@ -5,6 +5,8 @@
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
+#include "toolkit/json_codec.h"
+#include "toolkit/saveload.h"
 
 namespace app {
 namespace {
@@ -18,6 +20,22 @@ void dropFromToday(Json& list, int today) {
     for (int day = kMaxDay; day >= today && day >= 1; --day)
         if (static_cast<size_t>(day) <= list.size() && isPresent(&list[static_cast<size_t>(day - 1)]))
             list.erase(static_cast<size_t>(day - 1));
+}
+
+// The notes of the cleaned days go with their values: from today on (every note on day 1).
+void cleanNotes(Json& division, int today) {
+    Json* notes = qv::member(division, "notes");
+    if (!notes) return;
+    if (notes->is_array()) {
+        for (size_t day = static_cast<size_t>(today); day <= notes->size(); ++day) (*notes)[day - 1] = "";
+        return;
+    }
+    if (!notes->is_object()) return;
+    // Notes kept under day numbers written as texts.
+    for (auto it = notes->begin(); it != notes->end(); ++it) {
+        const auto day = qv::toNumber(Json(it.key()));
+        if (day && *day >= today) it.value() = "";
+    }
 }
 
 void cleanDivision(App& app, Json& division, int today) {
@@ -37,6 +55,52 @@ void cleanDivision(App& app, Json& division, int today) {
         const bool keep = isReserved(app, it.key()) || std::find(names.begin(), names.end(), it.key()) != names.end();
         it = keep ? std::next(it) : division.erase(it);
     }
+    cleanNotes(division, today);
+}
+
+bool holdsSomething(const Json& entry) {
+    if (entry.is_null() || (entry.is_boolean() && !entry.get<bool>())) return false;
+    if (entry.is_string()) return !entry.get<std::string>().empty();
+    if (entry.is_array() || entry.is_object()) {
+        for (const Json& inner : entry)
+            if (holdsSomething(inner)) return true;
+        return false;
+    }
+    return true;  // a number, 0 too: it was recorded
+}
+
+// Whether a month record holds any value or note (division settings do not count).
+bool holdsEntries(const App& app, const Json& month) {
+    for (auto it = month.begin(); it != month.end(); ++it) {
+        if (!isDivisionKey(it.key()) || !it.value().is_object()) continue;
+        for (auto member = it.value().begin(); member != it.value().end(); ++member)
+            if (member.key() == "datyear" || member.key() == "startDiv" || member.key() == "timeDivName") continue;
+            else if ((member.key() == "notes" || !isReserved(app, member.key())) && holdsSomething(member.value()))
+                return true;
+    }
+    return false;
+}
+
+// Before the year check empties a month, the month as it was goes to the archive folder as
+// wendleDat_<Mon>.<year of its stamp>.json, never over an earlier copy. When that cannot be
+// written, the month file is kept aside at the next write instead, so it is never lost.
+void archiveBeforeCleaning(App& app, const std::string& monthName, const Json& month, const std::optional<double>& year) {
+    // What is at stake is the file as it is on disk (memory may be filled up with zeros by now).
+    const std::string file = qv::dataFileName(monthBaseName(monthName), true);
+    std::optional<std::string> bytes = app.QV.files.read(qv::Folder::Documents, file);
+    const std::optional<Json> onDisk = bytes ? qv::decodeJson(*bytes, qv::NullRule::ZeroBeforeComma) : std::nullopt;
+    if (!holdsEntries(app, onDisk && onDisk->is_object() ? *onDisk : month)) return;
+    if (!bytes) bytes = qv::encodeIndented(month);
+    const std::string stamp = year ? std::to_string(static_cast<long long>(*year)) : "unstamped";
+    const std::string archived = monthBaseName(monthName) + "." + stamp + ".json";
+    std::string error;
+    if (const auto written = app.QV.files.writeNewInSubfolder(qv::Folder::Documents, kArchiveFolder, archived, *bytes, &error)) {
+        app.QV.log.line("the year check keeps " + file + " as it was in " + kArchiveFolder + "/" + *written);
+        return;
+    }
+    app.QV.log.line("the year check could not keep " + file + " in " + kArchiveFolder + " (" + error + ")");
+    if (app.QV.files.exists(qv::Folder::Documents, file))
+        app.QV.noteReplaced(qv::Folder::Documents, file, "the year check empties it");
 }
 
 }  // namespace
@@ -57,7 +121,23 @@ void checkDateCurrent(App& app) {
     const Json* stamp = qv::member(*r, "datyear");
     // A stamp written as a text still names its year.
     const auto year = stamp ? qv::toNumber(*stamp) : std::nullopt;
-    if (!year || *year != app.yearCheckDate->year) clearFutureData(app, *month);
+    if (year && *year == app.yearCheckDate->year) return;
+    archiveBeforeCleaning(app, app.currentMonth(), *month, year);
+    clearFutureData(app, *month);
+}
+
+void checkMonthTurn(App& app) {
+    const engine::LocalDateTime now = app.now();
+    // Start-up runs the first check; until then there is no month that turned.
+    if (!app.yearCheckDate || (app.yearCheckDate->year == now.year && app.yearCheckDate->month == now.month)) return;
+    if (!qv::member(app.BB.didata, app.currentMonth())) {
+        // The new month comes from its file (last year's, when there is one); every month
+        // memory holds stays as memory has it.
+        Json kept = std::move(app.BB.didata);
+        loadAllMonths(app);
+        for (auto it = kept.begin(); it != kept.end(); ++it) app.BB.didata[it.key()] = std::move(it.value());
+    }
+    checkDateCurrent(app);
 }
 
 void clearFutureData(App& app, Json& month) {

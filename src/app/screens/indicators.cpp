@@ -217,6 +217,7 @@ void showWill(const HomePtr& h) {
     if (!qv::member(app.lobal, "experience") || !app.lobal["experience"].is_number()) app.lobal["experience"] = 0;
     chooseDivisionIfMissing(app);
     h->analysisButton->isVisible = app.BB.correlationReady;
+    checkMonthTurn(app);  // a clock that passed midnight into a new month
     if (app.today() == 1) checkDateCurrent(app);
 }
 

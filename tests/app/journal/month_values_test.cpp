@@ -134,7 +134,9 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
         }
         if (c.month == lastYear) {
             EXPECT_FALSE(r.contains("Gone"));                   // no indicator of that name any more
-            EXPECT_EQ(r["notes"], Json::parse(R"(["a","b"])"));  // notes are never touched
+            // The notes of the cleaned days go with their values: all on day 1, none before today.
+            const bool dayOne = std::string(c.moment).substr(8, 2) == "01";
+            EXPECT_EQ(r["notes"], Json::parse(dayOne ? R"(["",""])" : R"(["a","b"])")) << c.moment;
             EXPECT_EQ(r["timeDivName"], "Night");
         }
         EXPECT_EQ(a.BB.didata["Feb"]["R"]["Itch"], Json::array({3}));  // only the current month is checked

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,20 +48,26 @@ fs::path xdgFolder(const char* variable, const char* fallback) {
 
 }  // namespace
 
-bool atomicWriteFile(const fs::path& path, std::string_view bytes, bool failBeforeRename) {
+bool atomicWriteFile(const fs::path& path, std::string_view bytes, bool failBeforeRename, std::string* error) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
+    const auto fail = [error](int errnum) {
+        if (error) *error = errnum ? std::strerror(errnum) : "the write was cut short";
+        return false;
+    };
     const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000007));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || failBeforeRename) {
+    if (fd < 0) return fail(errno);
+    int problem = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) problem = errno;
+    if (::close(fd) != 0 && !problem) problem = errno;
+    if (problem || failBeforeRename) {
         ::unlink(temp.c_str());
-        return false;
+        return fail(problem);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
+        problem = errno;
         ::unlink(temp.c_str());
-        return false;
+        return fail(problem);
     }
     fsyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return true;
@@ -94,23 +102,76 @@ bool Files::exists(Folder f, std::string_view name) const {
     return path && fs::is_regular_file(*path, ec);
 }
 
-std::optional<std::string> Files::read(Folder f, std::string_view name) const {
+std::optional<std::string> Files::read(Folder f, std::string_view name, std::string* error) const {
     const auto path = pathOf(f, name);
     if (!path) return std::nullopt;
+    const auto unreadable = [error](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    const fs::file_status status = fs::status(*path, ec);
+    if (!fs::exists(status)) {
+        // A folder on the way that may not be searched hides the file: it is not missing.
+        if (ec && ec != std::errc::no_such_file_or_directory) return unreadable(ec.message());
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) return unreadable("it is not a plain file");
+    if (!refusedRead_.empty() && name == refusedRead_) return unreadable(std::strerror(EACCES));
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(std::strerror(errno));
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int problem = errno;
+            ::close(fd);
+            return unreadable(std::strerror(problem));
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
 }
 
-bool Files::write(Folder f, std::string_view name, std::string_view bytes) {
+bool Files::write(Folder f, std::string_view name, std::string_view bytes, std::string* error) {
     const auto path = pathOf(f, name);
-    return path && atomicWriteFile(*path, bytes, failBeforeRename_);
+    if (!path) {
+        if (error) *error = "not a plain file name";
+        return false;
+    }
+    if (failWrites_) {
+        if (error) *error = std::strerror(failWrites_);
+        return false;
+    }
+    return atomicWriteFile(*path, bytes, failBeforeRename_, error);
 }
+
+bool isLeftoverTemporaryName(std::string_view name) {
+    // "." + at least one character + ".tmp" + digits
+    const size_t tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp < 2) return false;
+    const std::string_view digits = name.substr(tmp + 4);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int removeLeftoverTemporariesIn(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        if (!isLeftoverTemporaryName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+int Files::removeLeftoverTemporaries(Folder f) { return removeLeftoverTemporariesIn(folder(f)); }
 
 bool Files::remove(Folder f, std::string_view name) {
     const auto path = pathOf(f, name);
@@ -130,6 +191,43 @@ bool Files::renameNoReplace(Folder f, std::string_view fromName, std::string_vie
     const auto to = pathOf(f, toName);
     if (!from || !to) return false;
     return renamePathNoReplace(*from, *to);
+}
+
+std::optional<std::string> Files::writeNewInSubfolder(Folder f, std::string_view subfolder, std::string_view name,
+                                                      std::string_view bytes, std::string* error) {
+    const auto fail = [error](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const auto folderPath = pathOf(f, subfolder);
+    if (!folderPath || !pathOf(f, name)) return fail("not a plain file name");
+    if (failWrites_) return fail(std::strerror(failWrites_));
+    std::error_code ec;
+    fs::create_directories(*folderPath, ec);
+    if (ec) return fail(ec.message());
+    const std::string whole(name);
+    const size_t dot = whole.rfind('.');
+    const std::string stem = dot == std::string::npos ? whole : whole.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : whole.substr(dot);
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    const fs::path staging = *folderPath / ("." + whole + ".tmp" + std::to_string(rng() % 1000000007));
+    if (!atomicWriteFile(staging, bytes, false, error)) return std::nullopt;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string candidate = n == 1 ? whole : stem + "-" + std::to_string(n) + extension;
+        // link() never replaces what is there, so a name taken meanwhile is skipped too.
+        if (::link(staging.c_str(), (*folderPath / candidate).c_str()) == 0) {
+            ::unlink(staging.c_str());
+            fsyncFolder(*folderPath);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            const int problem = errno;
+            ::unlink(staging.c_str());
+            return fail(std::strerror(problem));
+        }
+    }
+    ::unlink(staging.c_str());
+    return fail("every name is taken");
 }
 
 bool renamePathNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
