@@ -145,6 +145,7 @@ void Toolkit::noteSaveFailed(engine::Folder folder, const std::string& name, con
     ++saveFailures_;
     failedSaves_.insert({folder, name});
     log.line("could not write " + name + " (" + reason + ")");
+    if (callerTellsSaveFailures) saveFailureTold_ = true;  // the caller's own alert tells the user
     if (saveFailureTold_) return;
     const std::string message = "Your entries cannot be written to the folder " + folderText(folder) + " (" + reason +
                                 "). They are kept while the journal runs and saved as soon as the folder takes "

@@ -135,6 +135,9 @@ public:
     // tells the user, naming the folder and the reason; the file is written again from memory
     // after the next save that succeeds (retryFailedSaves) and at suspend.
     void noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason);
+    // While set, a failed save is for the caller to tell, in its own words of what was not done:
+    // the general alert stays away until everything has been saved again.
+    bool callerTellsSaveFailures = false;
     void noteSaved(engine::Folder folder, const std::string& name);
     // A save not even tried, to keep an unreadable or damaged file from being replaced.
     void noteSaveRefused();

@@ -137,7 +137,10 @@ void recognizeDevTaps(const SettingsPtr& s) {
 }
 
 void deleteAll(App& app) {
+    // A file that cannot be written is told in this screen's own words ("Not deleted").
+    app.QV.callerTellsSaveFailures = true;
     const DeleteAllResult result = deleteAllData(app);
+    app.QV.callerTellsSaveFailures = false;
     app.after(kDeleteDelayMs, [&app, result] {
         if (app.APPswipeMask) app.APPswipeMask->isVisible = true;
         justExit(app);
