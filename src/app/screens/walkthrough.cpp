@@ -96,10 +96,10 @@ void keepOnScreen(engine::Image& arrow, const engine::Bounds& box, const engine:
 
 // Puts the arrow's point just inside the box, on the line from the aim point against the
 // arrow's direction; from the other side when that would leave the arrow off the screen.
-void aimAt(engine::Image& arrow, const engine::Bounds& box, const wt::Arrow& spec, double rotation,
+void aimAt(engine::Image& arrow, const engine::Bounds& box, const wt::Arrow& plan, double rotation,
            const engine::ScreenMetrics& m) {
-    const engine::Point p{box.left + spec.aim.x * box.width(), box.top + spec.aim.y * box.height()};
-    if (spec.onPoint) {
+    const engine::Point p{box.left + plan.aim.x * box.width(), box.top + plan.aim.y * box.height()};
+    if (plan.onPoint) {
         const engine::Point d = direction(rotation);
         return setArrow(arrow, {p.x - d.x * kArrowTip * arrow.height, p.y - d.y * kArrowTip * arrow.height}, rotation);
     }
@@ -128,16 +128,16 @@ void placeArrows(Walk& w) {
         engine::Image& arrow = *w.arrows[static_cast<size_t>(i)];
         arrow.isVisible = false;
         if (i >= static_cast<int>(arrows.size())) continue;
-        const wt::Arrow& spec = arrows[static_cast<size_t>(i)];
+        const wt::Arrow& plan = arrows[static_cast<size_t>(i)];
         // An arrow with nothing to point at (a panel that is not built, a row not on this page)
         // is not shown.
-        const std::optional<engine::Bounds> box = controlBox(w.app, spec.controls, w.overlay.get());
+        const std::optional<engine::Bounds> box = controlBox(w.app, plan.controls, w.overlay.get());
         if (!box) continue;
-        const wt::ArrowPlace place = wt::placeFor(spec, m);
+        const wt::ArrowPlace place = wt::placeFor(plan, m);
         setArrow(arrow, {m.halfW + place.x * m.FULLWID, m.halfH + place.y * m.FULLHGT}, place.rotation);
         // The fractions suit the starter list on common screens; anywhere else the control's
         // real position decides.
-        if (!box->contains(arrowTip(arrow))) aimAt(arrow, *box, spec, place.rotation, m);
+        if (!box->contains(arrowTip(arrow))) aimAt(arrow, *box, plan, place.rotation, m);
     }
     w.app.engine().markDirty();
 }
