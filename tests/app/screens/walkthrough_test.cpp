@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screens/custom_help.h"
+#include "app/screens/settings.h"
 #include "app/screens/walkthrough.h"
 #include "app/screens/walkthrough_steps.h"
 #include "desktop/screen_query.h"
@@ -24,8 +25,7 @@ constexpr int kSteps = 15;
 
 class WalkthroughTest : public testsupport::HomeTest {
 protected:
-    // Starts the journal with the walkthrough not yet seen, so the home screen opens it. The
-    // settings panel is a stand-in here unless a real one is registered.
+    // Starts the journal with the walkthrough not yet seen, so the home screen opens it.
     app::App& startFresh(int width, int height, const Json& indicators = nullptr) {
         screen.widthPx = width;
         screen.heightPx = height;
@@ -33,13 +33,7 @@ protected:
             a.lobal.erase("interactiveHelp");
             app::registerHelpScreen(a);
             app::registerWalkthrough(a);
-            if (!a.nav.has(app::screen::settings)) a.nav.addPanel(app::screen::settings, [this](const Json&) {
-                standInSettingsOpened++;
-                auto panel = qv::defaultParent(app->QV).newGroup();
-                panel->name = "settings";
-                panel->newRect(540, 960, 1080, 1920);
-                app::Navigator::place(app->QV.overlays.APPsettingsGroup, panel);
-            });
+            app::registerSettingsPanel(a);
         });
     }
     void next() {
@@ -65,7 +59,6 @@ protected:
         return std::nullopt;
     }
     bool menuIsOut() const { return app->QV.overlays.menuMask != nullptr; }
-    int standInSettingsOpened = 0;
 };
 
 bool touches(const engine::Bounds& box, engine::Point p) {
@@ -126,9 +119,9 @@ TEST_F(WalkthroughTest, EveryArrowPointsAtItsControlOnEveryStepAndScreen) {
                 const std::string name = "walk:arrow-" + std::to_string(i + 1);
                 engine::DisplayObject* arrow = find(name);
                 const auto control = i < arrows.size() ? controlInDump(arrows[i]) : std::nullopt;
-                // The stand-in settings panel has none of the controls: its arrows stay hidden.
-                if (c.everyControlShown && i < arrows.size() && (step < 12 || !standInSettingsOpened))
+                if (c.everyControlShown && i < arrows.size()) {
                     EXPECT_TRUE(control) << arrows[i].controls[0];
+                }
                 ASSERT_EQ(arrow != nullptr, control.has_value()) << name;
                 if (!arrow) continue;
                 EXPECT_TRUE(touches(*control, app::arrowTip(*arrow)))
