@@ -67,17 +67,6 @@ std::string csvField(const std::string& text) {
     return out + "\"";
 }
 
-std::string csvValue(const Json* entry, bool yesno) {
-    if (yesno) {
-        if (!entry || entry->is_null()) return "";
-        return isYes(entry) ? "yes" : "no";
-    }
-    if (!entry || entry->is_null() || entry->is_boolean()) return entry && entry->is_boolean() && entry->get<bool>() ? "1" : "";
-    if (entry->is_number()) return JournalStore::valueText(entry->get<double>());
-    if (entry->is_string()) return entry->get<std::string>();
-    return "";
-}
-
 }  // namespace
 
 std::string exportJsonName(const std::string& month) { return "wendleDat_" + month + ".json"; }
@@ -125,6 +114,17 @@ std::vector<std::string> pictureDivisionNames(const std::vector<std::string>& ke
         names.push_back(name);
     }
     return names;
+}
+
+std::string csvValue(const Json* entry, bool yesno) {
+    if (yesno) {
+        if (!entry || entry->is_null()) return "";
+        return isYes(entry) ? "yes" : "no";
+    }
+    if (!entry || entry->is_null() || entry->is_boolean()) return entry && entry->is_boolean() && entry->get<bool>() ? "1" : "";
+    if (entry->is_number()) return JournalStore::valueText(entry->get<double>());
+    if (entry->is_string()) return entry->get<std::string>();
+    return "";
 }
 
 std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,

@@ -34,6 +34,10 @@ std::string pictureName(const std::string& month, int day, const std::string& di
 // "_" + its key, so two divisions never write the same pictures.
 std::vector<std::string> pictureDivisionNames(const std::vector<std::string>& keys, const Json& monthRecord);
 
+// A recorded entry as the export writes it: yes/no as yes or no, numbers as recorded ("5",
+// "36.5"), nothing recorded as an empty text.
+std::string csvValue(const Json* entry, bool yesno);
+
 // The month as CSV (RFC 4180: CRLF line ends, fields with commas, quotes or line breaks quoted,
 // quotes doubled; UTF-8). Header: Date, Division, one column per indicator, Note. One row per
 // day 1..lastDay and division (in `divisions` order): numbers as recorded, yes/no as yes or no,

@@ -13,6 +13,7 @@
 #include "engine/services/http/loopback_listener.h"
 #include "engine/services/launcher.h"
 #include "engine/services/mail/mail_composer.h"
+#include "engine/services/browser/file_viewer.h"
 #include "engine/services/browser/url_opener.h"
 #include "engine/services/zip/zip_service.h"
 
@@ -27,6 +28,7 @@ struct NativeServices {
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<MailComposer> mail;
     std::unique_ptr<UrlOpener> browser;
+    std::unique_ptr<FileViewer> viewer;  // the window only: null headless
     std::unique_ptr<Device> device;
     std::unique_ptr<BusyIndicator> busy;
 };

@@ -1,0 +1,190 @@
+#include "app/journal/report_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "app/journal/blackboard.h"
+#include "app/journal/day_lists.h"
+
+namespace app {
+namespace {
+
+const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+std::string twoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+CalendarDay calendarDayOf(const engine::LocalDateTime& t) { return {t.year, t.month, t.day}; }
+
+CalendarDay monthsBefore(CalendarDay first, int months) {
+    for (int i = 0; i < months; ++i) {
+        if (--first.month == 0) {
+            first.month = 12;
+            --first.year;
+        }
+    }
+    return first;
+}
+
+CalendarDay nextDay(CalendarDay d) {
+    if (++d.day > daysInMonth(d.year, d.month)) {
+        d.day = 1;
+        if (++d.month > 12) {
+            d.month = 1;
+            ++d.year;
+        }
+    }
+    return d;
+}
+
+bool before(const CalendarDay& a, const CalendarDay& b) {
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+}  // namespace
+
+std::string reportPeriodKey(ReportPeriod period) {
+    switch (period) {
+        case ReportPeriod::Month: return "month";
+        case ReportPeriod::Days28: return "28days";
+        case ReportPeriod::Months3: return "3months";
+    }
+    return "month";
+}
+
+std::optional<ReportPeriod> reportPeriodNamed(const std::string& key) {
+    for (ReportPeriod p : {ReportPeriod::Month, ReportPeriod::Days28, ReportPeriod::Months3})
+        if (reportPeriodKey(p) == key) return p;
+    return std::nullopt;
+}
+
+std::string reportPeriodLabel(ReportPeriod period) {
+    switch (period) {
+        case ReportPeriod::Month: return "This month";
+        case ReportPeriod::Days28: return "Last 28 days";
+        case ReportPeriod::Months3: return "Last three months";
+    }
+    return "This month";
+}
+
+int daysInMonth(int year, int month) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 31;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : lengths[month - 1];
+}
+
+std::vector<CalendarDay> reportDays(ReportPeriod period, const engine::LocalDateTime& today) {
+    const CalendarDay last = calendarDayOf(today);
+    CalendarDay first{last.year, last.month, 1};
+    if (period == ReportPeriod::Months3) first = monthsBefore(first, 2);
+    if (period == ReportPeriod::Days28) {
+        first = calendarDayOf(engine::LocalDateTime::fromEpochSeconds(
+            engine::LocalDateTime{last.year, last.month, last.day, 12, 0, 0}.toEpochSeconds() - 27 * 86400));
+    }
+    std::vector<CalendarDay> days;
+    for (CalendarDay d = first; !before(last, d); d = nextDay(d)) days.push_back(d);
+    return days;
+}
+
+int reportAxisDays(ReportPeriod period, const engine::LocalDateTime& today) {
+    if (period == ReportPeriod::Days28) return 28;
+    if (period == ReportPeriod::Month) return daysInMonth(today.year, today.month);
+    int total = 0;
+    CalendarDay month{today.year, today.month, 1};
+    for (int i = 0; i < 3; ++i, month = monthsBefore(month, 1)) total += daysInMonth(month.year, month.month);
+    return total;
+}
+
+std::string dayText(const CalendarDay& day) {
+    return std::to_string(day.day) + " " + monthAbbreviation(day.month) + " " + std::to_string(day.year);
+}
+
+std::string shortDayText(const CalendarDay& day) {
+    const int weekday = engine::LocalDateTime{day.year, day.month, day.day, 12, 0, 0}.weekday();
+    return std::string(kWeekdays[weekday]) + " " + std::to_string(day.day) + " " + monthAbbreviation(day.month);
+}
+
+std::string periodText(const std::vector<CalendarDay>& days) {
+    if (days.empty()) return "";
+    if (days.size() == 1) return dayText(days.front());
+    return dayText(days.front()) + " \u2013 " + dayText(days.back());
+}
+
+std::string footerText(int page, int pages, const std::string& period) {
+    return "Page " + std::to_string(page) + " of " + std::to_string(pages) + " \u00b7 " + period;
+}
+
+std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& today) {
+    const std::string base = "wendleReport_" + monthAbbreviation(today.month) + twoDigits(today.day);
+    if (period == ReportPeriod::Month) return base + ".pdf";
+    return base + "_" + reportPeriodKey(period) + ".pdf";
+}
+
+const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::string& division,
+                        const std::string& name) {
+    const Json* month = qv::member(didata, monthAbbreviation(day.month));
+    const Json* record = month ? qv::member(*month, division) : nullptr;
+    const Json* list = record ? qv::member(*record, name) : nullptr;
+    return list ? dayEntry(*list, day.day) : nullptr;
+}
+
+std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division) {
+    const Json* note = reportEntry(didata, day, division, "notes");
+    if (!note || !note->is_string()) return "";
+    std::string out;
+    bool pendingBreak = false;
+    for (const char c : note->get<std::string>()) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            pendingBreak = true;
+            continue;
+        }
+        if (pendingBreak && !out.empty()) out += " / ";
+        pendingBreak = false;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysis, size_t most) {
+    std::vector<LeadingIndicator> best;
+    for (int lead = 1; lead < kCorrelPasses; ++lead)
+        for (const CorrelResult& result : analysis.passes[static_cast<size_t>(lead)]) {
+            auto same = std::find_if(best.begin(), best.end(), [&](const LeadingIndicator& l) { return l.name == result.name; });
+            const LeadingIndicator candidate{result.name, lead, result.r, result.count, result.p};
+            if (same == best.end())
+                best.push_back(candidate);
+            else if (std::abs(result.r) > std::abs(same->r))
+                *same = candidate;
+        }
+    std::stable_sort(best.begin(), best.end(),
+                     [](const LeadingIndicator& a, const LeadingIndicator& b) { return std::abs(a.r) > std::abs(b.r); });
+    if (best.size() > most) best.resize(most);
+    return best;
+}
+
+std::string leadingIndicatorText(const LeadingIndicator& leading) {
+    const std::string stars = correlStars(leading.p);
+    return leading.name + " (" + std::to_string(leading.lead) + (leading.lead == 1 ? " day" : " days") +
+           " before): " + correlPercentText(leading.r) + "% from " + std::to_string(leading.count) + " days" +
+           (stars.empty() ? "" : " " + stars);
+}
+
+std::vector<TableChunk> tableChunks(size_t columnCount, size_t dayCount, size_t columnsPerPage, size_t rowsPerPage) {
+    columnsPerPage = std::max<size_t>(columnsPerPage, 1);
+    rowsPerPage = std::max<size_t>(rowsPerPage, 1);
+    std::vector<TableChunk> chunks;
+    for (size_t c = 0; c < std::max<size_t>(columnCount, 1); c += columnsPerPage)
+        for (size_t d = 0; d < std::max<size_t>(dayCount, 1); d += rowsPerPage)
+            chunks.push_back({c, std::min(columnsPerPage, columnCount - std::min(c, columnCount)), d,
+                              std::min(rowsPerPage, dayCount - std::min(d, dayCount))});
+    return chunks;
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#pragma once
+// What the PDF report for the clinic holds, without drawing anything: the days of its period,
+// the texts of its dates and footers, its file name, every day's values and notes read from the
+// data tree, the strongest leading indicators of an analysis, and how a table of days by
+// indicators is cut into pages.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/journal/correlations.h"
+#include "engine/scene/clock.h"
+#include "toolkit/json.h"
+
+namespace app {
+
+using qv::Json;
+
+enum class ReportPeriod { Month, Days28, Months3 };
+
+// "month", "28days", "3months" and back; nothing for any other name.
+std::string reportPeriodKey(ReportPeriod period);
+std::optional<ReportPeriod> reportPeriodNamed(const std::string& key);
+// How the report screen names a choice: "This month", "Last 28 days", "Last three months".
+std::string reportPeriodLabel(ReportPeriod period);
+
+struct CalendarDay {
+    int year = 2000, month = 1, day = 1;
+    bool operator==(const CalendarDay&) const = default;
+};
+
+int daysInMonth(int year, int month);
+
+// The days a report covers, oldest first, ending today: this month from the 1st; the last 28
+// days; or this month and the two before it from the 1st of the first.
+std::vector<CalendarDay> reportDays(ReportPeriod period, const engine::LocalDateTime& today);
+// The length of the graphs' time axis in days: the whole month (or the three whole months), so
+// the line ends short of the right edge before the period is over, as the graph page's does; 28
+// for the last 28 days.
+int reportAxisDays(ReportPeriod period, const engine::LocalDateTime& today);
+
+// "7 Mar 2027".
+std::string dayText(const CalendarDay& day);
+// "Sun 7 Mar": a table's date, the year being in every footer.
+std::string shortDayText(const CalendarDay& day);
+// "1 Mar 2027 – 7 Mar 2027" (one day alone when the period holds one).
+std::string periodText(const std::vector<CalendarDay>& days);
+// "Page 3 of 12 · 1 Mar 2027 – 7 Mar 2027".
+std::string footerText(int page, int pages, const std::string& period);
+// "wendleReport_" + Mon + DD + ".pdf" for the month, with "_28days" or "_3months" before ".pdf"
+// for the others, so one choice never replaces another's file.
+std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& today);
+
+// The entry of indicator name on day of division in the data tree (months by their abbreviation,
+// as the journal keeps the last twelve), or nullptr.
+const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::string& division,
+                        const std::string& name);
+// The day's note of the division, its line breaks (and any other control character) each turned
+// into " / " so a note stays one entry; empty when there is none.
+std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division);
+
+// One leading indicator of a selected one: the other indicator, leading by `lead` days (1..4).
+struct LeadingIndicator {
+    std::string name;
+    int lead = 1;
+    double r = 0;
+    int count = 0;
+    double p = 0;
+};
+// The strongest (by |r|) other indicators that lead the selected one by one to four days in a
+// forwards analysis, each indicator once (at its strongest lead), at most `most`.
+std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysis, size_t most = 3);
+// "N2 (2 days before): 62% from 30 days **".
+std::string leadingIndicatorText(const LeadingIndicator& leading);
+
+// A piece of a table of days (rows) by indicators (columns) that fits one page.
+struct TableChunk {
+    size_t firstColumn = 0, columns = 0;
+    size_t firstDay = 0, days = 0;
+};
+// The pieces in reading order: all the days of the first columns, then of the next ones. Always
+// at least one piece (an empty one when there is nothing).
+std::vector<TableChunk> tableChunks(size_t columnCount, size_t dayCount, size_t columnsPerPage, size_t rowsPerPage);
+
+}  // namespace app

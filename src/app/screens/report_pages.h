@@ -1,0 +1,89 @@
+#pragma once
+// The pages of the PDF report as display trees, in points from the page's top-left corner: the
+// cover, the graph pages of a division (the graph page's own small graphs, scaled to paper), the
+// tables of every day's values, and pages of text blocks (notes, leading indicators), each with
+// its footer.
+#include <string>
+#include <vector>
+
+#include "app/journal/report_rules.h"
+#include "engine/scene/display.h"
+#include "engine/services/paper_size.h"
+
+namespace app {
+
+class App;
+
+// What every page of one report shows, gathered once when the report starts.
+struct ReportSheet {
+    engine::PaperSize paper;
+    ReportPeriod period = ReportPeriod::Month;
+    std::vector<CalendarDay> days;
+    int axisDays = 28;
+    std::string periodLine;  // "1 Mar 2027 – 7 Mar 2027"
+    std::string header;      // the graph pages' header text, or empty
+    std::string made;        // "7 Mar 2027 at 20:30"
+    struct Division {
+        std::string key, name, start;
+    };
+    std::vector<Division> divisions;
+    double margin = 42;  // about 15 mm
+    double contentWidth() const { return paper.widthPt - 2 * margin; }
+};
+
+// Rows of graphs on one graph page, as on the screen's page.
+inline constexpr int kReportGraphRows = 13;
+// Indicator columns of one table page.
+inline constexpr size_t kReportTableColumns = 7;
+
+// Everything the sheet needs from the journal for period, as of now.
+ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& paper);
+
+// One entry of the cover's contents: a section and the page it starts on.
+struct ReportSection {
+    std::string title;
+    int page = 0;
+};
+engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vector<ReportSection>& sections);
+
+// The graphs of indicators first..first+count-1 (positions in the list, from 0) for division.
+engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
+                                 size_t first, size_t count);
+
+// A table page: the header of the columns (measured once for all pages of those columns) and the
+// rows of days.
+struct TableColumns {
+    size_t first = 0, count = 0;  // indicator positions
+    double headerHeight = 0;
+    size_t rowsPerPage = 1;
+};
+// Measures the column heads of indicators first..first+count-1 and how many days fit a page under them.
+TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first, size_t count);
+engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
+                                 const TableColumns& columns, size_t firstDay, size_t days);
+
+// A block of text lines kept together on a page (a note with its date, a heading, an indicator
+// with its leading indicators).
+struct TextBlock {
+    struct Line {
+        std::string text;
+        bool bold = false;
+        double size = 9;
+        double indent = 0;  // points from the left margin
+        std::string aside;  // drawn in the margin column before the text (a note's date)
+    };
+    std::vector<Line> lines;
+    double gapAfter = 4;
+    double height = 0;  // measured by measureBlock
+};
+// Measures the block as it will be drawn.
+void measureBlock(const ReportSheet& sheet, TextBlock& block);
+// Room for blocks on a text page under its heading.
+double reportTextRoom(const ReportSheet& sheet);
+engine::GroupPtr reportTextPage(const ReportSheet& sheet, const std::string& heading,
+                                const std::vector<TextBlock>& blocks);
+
+// The page number and the period at the foot of page.
+void addReportFooter(const ReportSheet& sheet, engine::Group& page, int number, int pages);
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "engine/render/pdf_document.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+struct PdfDocument::Impl {
+    Impl(std::string assetsFolder, Log& log) : renderer(std::make_unique<Renderer>(std::move(assetsFolder), log)) {}
+    ~Impl() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+    }
+    std::unique_ptr<Renderer> renderer;  // its text layouts belong to the thread that drew the pages
+    std::string bytes;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+};
+
+PdfDocument::PdfDocument(std::string assetsFolder, Log& log, double widthPt, double heightPt, const PdfInfo& info)
+    : impl_(std::make_unique<Impl>(std::move(assetsFolder), log)) {
+    impl_->surface = cairo_pdf_surface_create_for_stream(appendBytes, &impl_->bytes, widthPt, heightPt);
+    impl_->cr = cairo_create(impl_->surface);
+    const auto meta = [&](cairo_pdf_metadata_t key, const std::string& value) {
+        if (!value.empty()) cairo_pdf_surface_set_metadata(impl_->surface, key, value.c_str());
+    };
+    meta(CAIRO_PDF_METADATA_TITLE, info.title);
+    meta(CAIRO_PDF_METADATA_SUBJECT, info.subject);
+    meta(CAIRO_PDF_METADATA_CREATOR, info.creator);
+    meta(CAIRO_PDF_METADATA_CREATE_DATE, info.createdIso);
+    if (cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS) error_ = cairo_status_to_string(cairo_status(impl_->cr));
+}
+
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::addPage(const Group& page) {
+    if (!error_.empty() || !impl_->renderer) return false;
+    cairo_t* cr = impl_->cr;
+    cairo_save(cr);
+    impl_->renderer->drawObject(cr, page, 1.0);
+    cairo_restore(cr);
+    cairo_show_page(cr);
+    if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS) {
+        error_ = cairo_status_to_string(status);
+        return false;
+    }
+    ++pages_;
+    return true;
+}
+
+void PdfDocument::endPages() { impl_->renderer.reset(); }
+
+bool PdfDocument::finish() {
+    endPages();
+    if (!impl_->surface) return false;
+    cairo_destroy(impl_->cr);
+    impl_->cr = nullptr;
+    cairo_surface_finish(impl_->surface);
+    const cairo_status_t status = cairo_surface_status(impl_->surface);
+    cairo_surface_destroy(impl_->surface);
+    impl_->surface = nullptr;
+    if (status != CAIRO_STATUS_SUCCESS && error_.empty()) error_ = cairo_status_to_string(status);
+    return error_.empty();
+}
+
+std::string PdfDocument::takeBytes() { return std::move(impl_->bytes); }
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The report's periods, names and texts, its table pieces and its choice of leading indicators.
+#include <gtest/gtest.h>
+
+#include "app/journal/report_rules.h"
+
+namespace {
+
+using app::CalendarDay;
+using app::ReportPeriod;
+
+engine::LocalDateTime at(const char* moment) { return *engine::LocalDateTime::parse(moment); }
+
+TEST(ReportRules, PeriodsEndTodayAndStartWhereTheirChoiceSays) {
+    const struct {
+        const char* today;
+        ReportPeriod period;
+        CalendarDay first;
+        size_t days;
+        int axis;
+        const char* file;
+    } cases[] = {
+        {"2027-03-07 10:00", ReportPeriod::Month, {2027, 3, 1}, 7, 31, "wendleReport_Mar07.pdf"},
+        {"2027-03-07 10:00", ReportPeriod::Days28, {2027, 2, 8}, 28, 28, "wendleReport_Mar07_28days.pdf"},
+        {"2027-03-07 10:00", ReportPeriod::Months3, {2027, 1, 1}, 31 + 28 + 7, 31 + 28 + 31, "wendleReport_Mar07_3months.pdf"},
+        // Across the turn of the year, and a leap February.
+        {"2027-01-10 10:00", ReportPeriod::Days28, {2026, 12, 14}, 28, 28, "wendleReport_Jan10_28days.pdf"},
+        {"2028-02-15 10:00", ReportPeriod::Months3, {2027, 12, 1}, 31 + 31 + 15, 31 + 31 + 29, "wendleReport_Feb15_3months.pdf"},
+        {"2028-03-01 10:00", ReportPeriod::Days28, {2028, 2, 3}, 28, 28, "wendleReport_Mar01_28days.pdf"},
+    };
+    for (const auto& c : cases) {
+        const auto days = app::reportDays(c.period, at(c.today));
+        ASSERT_EQ(days.size(), c.days) << c.today << " " << c.file;
+        EXPECT_EQ(days.front(), c.first) << c.file;
+        const auto t = at(c.today);
+        EXPECT_EQ(days.back(), (CalendarDay{t.year, t.month, t.day})) << c.file;
+        for (size_t i = 1; i < days.size(); ++i) EXPECT_FALSE(days[i] == days[i - 1]) << c.file;
+        EXPECT_EQ(app::reportAxisDays(c.period, t), c.axis) << c.file;
+        EXPECT_EQ(app::reportFileName(c.period, t), c.file);
+    }
+}
+
+TEST(ReportRules, TextsOfDatesFootersAndNotes) {
+    const auto days = app::reportDays(ReportPeriod::Month, at("2027-03-07 10:00"));
+    EXPECT_EQ(app::periodText(days), "1 Mar 2027 \u2013 7 Mar 2027");
+    EXPECT_EQ(app::periodText({days.front()}), "1 Mar 2027");
+    EXPECT_EQ(app::shortDayText({2027, 3, 5}), "Fri 5 Mar");
+    EXPECT_EQ(app::footerText(3, 12, "x"), "Page 3 of 12 \u00b7 x");
+    for (const char* key : {"month", "28days", "3months"}) EXPECT_EQ(app::reportPeriodKey(*app::reportPeriodNamed(key)), key);
+    EXPECT_FALSE(app::reportPeriodNamed("week"));
+
+    const app::Json didata = {{"Mar", {{"R", {{"notes", {"", "one\r\ntwo\n\nthree  ", 5}}, {"N", {{"2", 4}}}}}}}};
+    EXPECT_EQ(app::reportNote(didata, {2027, 3, 2}, "R"), "one / two / three");
+    EXPECT_EQ(app::reportNote(didata, {2027, 3, 3}, "R"), "");  // not a text
+    EXPECT_EQ(app::reportNote(didata, {2027, 3, 2}, "O"), "");
+    ASSERT_NE(app::reportEntry(didata, {2027, 3, 2}, "R", "N"), nullptr);
+    EXPECT_EQ(*app::reportEntry(didata, {2027, 3, 2}, "R", "N"), 4);
+    EXPECT_EQ(app::reportEntry(didata, {2027, 4, 2}, "R", "N"), nullptr);
+}
+
+TEST(ReportRules, TablePiecesCoverEveryCellOnce) {
+    const struct {
+        size_t columns, days, perPage, rows, pieces;
+    } cases[] = {{5, 7, 7, 60, 1}, {200, 90, 7, 60, 29 * 2}, {7, 60, 7, 60, 1}, {8, 61, 7, 60, 4}, {0, 0, 7, 60, 1}};
+    for (const auto& c : cases) {
+        const auto chunks = app::tableChunks(c.columns, c.days, c.perPage, c.rows);
+        EXPECT_EQ(chunks.size(), c.pieces) << c.columns << "x" << c.days;
+        size_t cells = 0;
+        for (const auto& chunk : chunks) {
+            EXPECT_LE(chunk.columns, c.perPage);
+            EXPECT_LE(chunk.days, c.rows);
+            EXPECT_LE(chunk.firstColumn + chunk.columns, c.columns);
+            EXPECT_LE(chunk.firstDay + chunk.days, c.days);
+            cells += chunk.columns * chunk.days;
+        }
+        EXPECT_EQ(cells, c.columns * c.days);
+    }
+}
+
+TEST(ReportRules, LeadingIndicatorsLeadAndEachComesOnce) {
+    app::CorrelAnalysis analysis;
+    analysis.passes[0] = {{"Same", 0.99, 30, 0.001}};  // same day: no lead
+    analysis.passes[1] = {{"A", 0.4, 29, 0.03}, {"B", -0.7, 29, 0.004}};
+    analysis.passes[2] = {{"A", 0.6, 28, 0.02}, {"C", 0.2, 28, 0.3}};
+    analysis.passes[3] = {{"D", 0.3, 27, 0.2}};
+    const auto top = app::topLeadingIndicators(analysis);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].name, "B");
+    EXPECT_EQ(top[1].name, "A");
+    EXPECT_EQ(top[1].lead, 2);  // at its strongest lead
+    EXPECT_EQ(top[2].name, "D");
+    EXPECT_EQ(app::leadingIndicatorText(top[0]), "B (1 day before): -70% from 29 days **");
+    EXPECT_EQ(app::leadingIndicatorText(top[1]), "A (2 days before): 60% from 28 days *");
+    EXPECT_EQ(app::leadingIndicatorText(top[2]), "D (3 days before): 30% from 27 days");
+}
+
+}  // namespace
