@@ -241,11 +241,13 @@ TEST_F(DataSafetyTest, TheArchiveKeepsEveryEmptiedMonthUnderItsOwnName) {
     const std::string thisDecember = R"({"R":{"datyear":2027,"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}})";
     const std::string unstamped = R"({"R":{"Itch":[4,4]}})";
     const std::string empty = R"({"R":{"datyear":2025,"Itch":[],"notes":["",""],"startDiv":"00:00"}})";
+    // What a fresh journal writes before its first check: the days so far filled with zeros.
+    const std::string unrecorded = R"({"R":{"Itch":[0,0,0],"Heartburn":[false,false],"notes":["","",""]}})";
     const fs::path archive = folders.documents() / app::kArchiveFolder;
     struct Case {
         std::string content, archivedAs;
     } cases[] = {{thisDecember, "wendleDat_Dec.2027.json"}, {thisDecember, "wendleDat_Dec.2027-2.json"},
-                 {unstamped, "wendleDat_Dec.unstamped.json"}, {empty, ""}};
+                 {unstamped, "wendleDat_Dec.unstamped.json"}, {empty, ""}, {unrecorded, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archivedAs);
         putDocument("Defaults.json", R"({"UID":"FF1"})");

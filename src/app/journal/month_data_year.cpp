@@ -66,7 +66,9 @@ bool holdsSomething(const Json& entry) {
             if (holdsSomething(inner)) return true;
         return false;
     }
-    return true;  // a number, 0 too: it was recorded
+    // A 0 is what every day not yet recorded holds, so a month of zeros has nothing to keep.
+    if (entry.is_number()) return entry.get<double>() != 0;
+    return true;
 }
 
 // Whether a month record holds any value or note (division settings do not count).
