@@ -61,6 +61,36 @@ void typeOneCharacter(benchmark::State& state) {
 void BM_TypeInTextBox(benchmark::State& state) { typeOneCharacter<engine::TextBox>(state); }
 void BM_TypeInTextField(benchmark::State& state) { typeOneCharacter<engine::TextField>(state); }
 
+// Shift+Up and Shift+Down in turn with most of a long note selected: the highlight is remade
+// each time, for the shown lines only. Args: text length in characters, 1 = draw each frame.
+void BM_ExtendSelectionInTextBox(benchmark::State& state) {
+    Bench bench;
+    auto box = engine::TextBox::make(*bench.engine, 810, 600);
+    box->x = 540, box->y = 960;
+    bench.engine->stage().insert(box);
+    std::string note;
+    while (note.size() < static_cast<size_t>(state.range(0))) note += words(60) + "\n";
+    box->setText(note);
+    box->takeKeyboard();
+    box->select(0, note.size() / 2);
+    engine::Renderer renderer(ROZAZED_SOURCE_DIR "/assets", bench.log);
+    int width = 0, height = 0;
+    bool up = true;
+    for (auto _ : state) {
+        box->editKey(up ? "shift+up" : "shift+down");
+        up = !up;
+        if (state.range(1))
+            benchmark::DoNotOptimize(renderer.renderPixels(bench.engine->root(), bench.engine->metrics(), width, height));
+    }
+}
+
+BENCHMARK(BM_ExtendSelectionInTextBox)
+    ->ArgNames({"chars", "drawn"})
+    ->Args({2000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TypeInTextBox)
     ->ArgNames({"chars", "unbroken", "drawn"})
     ->Args({200, 0, 0})

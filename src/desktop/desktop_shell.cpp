@@ -115,7 +115,7 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     engine::SystemWallClock wall;
     engine::Log log;
     engine::ScreenSpec screen;
-    screen.widthPx = width;  // the window is the phone's screen; a resize scales the picture
+    screen.widthPx = width;  // the window is the phone's screen; a resize draws it at the new size
     screen.heightPx = height;
     const engine::EngineConfig config = shellConfig(options, ticks, wall, *files, log, screen);
     engine::Engine engine(config);

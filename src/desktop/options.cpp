@@ -153,6 +153,8 @@ std::string usageText() {
            "\n"
            "Script commands, one a line (# comments): tap X Y | tap \"TEXT\" | tap #NAME | drag X1 Y1 X2 Y2 [STEPS]\n"
            "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit | key back\n"
+           "  key EDITKEY (left right up down home end, each also shift+..., backspace delete selectall copy cut paste)\n"
+           "  clipboard \"TEXT\" | expect-clipboard \"TEXT\" (the runner's own clipboard)\n"
            "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS\n"
            "  shot NAME | dump NAME | expect \"TEXT\" | expect-not \"TEXT\"\n"
            "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input,\n"

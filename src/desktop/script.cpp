@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace desktop {
 namespace {
@@ -179,6 +180,22 @@ void parseClock(ScriptCommand& c, std::string_view rest) {
     c.moment = *moment;
 }
 
+// "key back", or an editing key of the field that has the keyboard.
+void parseKey(ScriptCommand& c, std::string_view rest) {
+    static const std::set<std::string, std::less<>> moves = {"left", "right", "up", "down", "home", "end"};
+    static const std::set<std::string, std::less<>> edits = {"backspace", "delete", "selectall", "copy", "cut", "paste"};
+    const auto args = words(rest);
+    expectCount(args, 1, 1, "key back or key EDITKEY");
+    const std::string_view name = args[0];
+    if (name == "back") return;
+    const std::string_view move = name.starts_with("shift+") ? name.substr(6) : name;
+    if (!moves.contains(move) && !(move == name && edits.contains(name)))
+        throw BadLine{"expected key back or an editing key: left, right, up, down, home, end (each may follow shift+), "
+                      "backspace, delete, selectall, copy, cut or paste"};
+    c.type = CommandType::EditKey;
+    c.text = std::string(name);
+}
+
 const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
     static const std::map<std::string, CommandSpec, std::less<>> table = {
         {"tap", {CommandType::Tap, parseTap}},
@@ -186,9 +203,12 @@ const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
         {"type", {CommandType::Type, [](ScriptCommand& c, std::string_view r) { c.text = textArgument(r, "type TEXT"); }}},
         {"clear", {CommandType::Clear, [](ScriptCommand&, std::string_view r) { noArguments(r); }}},
         {"submit", {CommandType::Submit, [](ScriptCommand&, std::string_view r) { noArguments(r); }}},
-        {"key", {CommandType::KeyBack, [](ScriptCommand&, std::string_view r) {
-                     if (trim(r) != "back") throw BadLine{"expected key back"};
-                 }}},
+        {"key", {CommandType::KeyBack, parseKey}},
+        {"clipboard", {CommandType::Clipboard,
+                       [](ScriptCommand& c, std::string_view r) { c.text = textArgument(r, "clipboard \"TEXT\""); }}},
+        {"expect-clipboard", {CommandType::ExpectClipboard, [](ScriptCommand& c, std::string_view r) {
+                                  c.text = textArgument(r, "expect-clipboard \"TEXT\"");
+                              }}},
         {"wait", {CommandType::Wait, parseWait}},
         {"idle", {CommandType::Idle, [](ScriptCommand& c, std::string_view r) {
                       const auto args = words(r);

@@ -24,6 +24,10 @@ enum class CommandType {
     Clear,      // empties that field
     Submit,     // the return key
     KeyBack,    // key back
+    EditKey,    // key NAME: an editing key for the field that has the keyboard (left, shift+left,
+                // home, end, up, down, backspace, delete, selectall, copy, cut, paste, ...)
+    Clipboard,  // clipboard "TEXT": puts TEXT on the runner's clipboard
+    ExpectClipboard,  // expect-clipboard "TEXT": the clipboard holds TEXT
     Wait,       // wait MS on the virtual clock
     Idle,       // idle MS of real time, the virtual clock keeping pace: work posted by other threads runs
     SetClock,   // clock "YYYY-MM-DD HH:MM"

@@ -91,6 +91,15 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& c) {
             s_.engine.key({"back", false});
             s_.engine.step();
             return std::nullopt;
+        case T::EditKey: return withKeyboard("key", [&](engine::KeyboardTarget& k) { k.editKey(c.text); });
+        // Headless, the engine's own clipboard stands in for the desktop's.
+        case T::Clipboard: s_.engine.clipboard().setText(c.text); return std::nullopt;
+        case T::ExpectClipboard: {
+            const std::string held = s_.engine.clipboard().text();
+            if (held == c.text) return std::nullopt;
+            return Failure{1, "expected the clipboard to hold " + quotedForMessage(c.text) + ", but it holds " +
+                                  quotedForMessage(held)};
+        }
         case T::Wait: advance(c.ms); return std::nullopt;
         case T::Idle: idle(c.ms); return std::nullopt;
         case T::SetClock: s_.wall.set(c.moment); s_.engine.step(); return std::nullopt;

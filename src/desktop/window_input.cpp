@@ -10,19 +10,25 @@ engine::Point contentPoint(double pixelX, double pixelY, const engine::ScreenMet
 
 FieldKey fieldKeyFor(const SDL_Keysym& key) {
     const bool control = (key.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
     if (control && key.sym == SDLK_v) return {FieldKeyAction::Paste, {}};
-    if ((key.mod & KMOD_SHIFT) != 0 && key.sym == SDLK_INSERT) return {FieldKeyAction::Paste, {}};
+    if (shift && key.sym == SDLK_INSERT) return {FieldKeyAction::Paste, {}};
+    if (control && key.sym == SDLK_a) return {FieldKeyAction::EditKey, "selectall"};
+    if ((control && key.sym == SDLK_c) || (control && key.sym == SDLK_INSERT)) return {FieldKeyAction::EditKey, "copy"};
+    if ((control && key.sym == SDLK_x) || (shift && key.sym == SDLK_DELETE)) return {FieldKeyAction::EditKey, "cut"};
+    // Shift with a cursor key extends the selection.
+    const auto move = [shift](const char* name) { return FieldKey{FieldKeyAction::EditKey, (shift ? "shift+" : "") + std::string(name)}; };
     switch (key.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return {FieldKeyAction::Submit, {}};
         case SDLK_BACKSPACE: return {FieldKeyAction::EditKey, "backspace"};
         case SDLK_DELETE: return {FieldKeyAction::EditKey, "delete"};
-        case SDLK_LEFT: return {FieldKeyAction::EditKey, "left"};
-        case SDLK_RIGHT: return {FieldKeyAction::EditKey, "right"};
-        case SDLK_UP: return {FieldKeyAction::EditKey, "up"};
-        case SDLK_DOWN: return {FieldKeyAction::EditKey, "down"};
-        case SDLK_HOME: return {FieldKeyAction::EditKey, "home"};
-        case SDLK_END: return {FieldKeyAction::EditKey, "end"};
+        case SDLK_LEFT: return move("left");
+        case SDLK_RIGHT: return move("right");
+        case SDLK_UP: return move("up");
+        case SDLK_DOWN: return move("down");
+        case SDLK_HOME: return move("home");
+        case SDLK_END: return move("end");
         default: return {};
     }
 }

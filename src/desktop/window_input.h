@@ -17,7 +17,9 @@ engine::Point contentPoint(double pixelX, double pixelY, const engine::ScreenMet
 enum class FieldKeyAction { None, EditKey, Submit, Paste };
 struct FieldKey {
     FieldKeyAction action = FieldKeyAction::None;
-    std::string editKey;  // for EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down"
+    // For EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down" (the moves
+    // with "shift+" in front while Shift is held), "selectall", "copy", "cut".
+    std::string editKey;
 };
 FieldKey fieldKeyFor(const SDL_Keysym& key);
 

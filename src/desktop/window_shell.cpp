@@ -1,6 +1,7 @@
 #include "desktop/window_shell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include <cairo.h>
@@ -15,6 +16,18 @@ constexpr int64_t kFrameMs = 33;  // at most 30 pictures a second
 // The window shot waits for moves to settle, but no longer than this.
 constexpr int64_t kWindowShotLatestMs = 3000;
 
+// The desktop's clipboard, for copy, cut and paste in the journal's fields.
+class SdlClipboard : public engine::Clipboard {
+public:
+    std::string text() const override {
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void setText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+};
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -25,7 +38,12 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 WindowShell::WindowShell(SDL_Renderer* sdl, engine::Engine& engine, engine::Renderer& renderer,
                          const engine::Clock& ticks, std::optional<std::filesystem::path> windowShot)
     : sdl_(sdl), engine_(engine), renderer_(renderer), ticks_(ticks), windowShot_(std::move(windowShot)),
-      wakeEvent_(SDL_RegisterEvents(1)), startMs_(ticks.nowMs()) {
+      wakeEvent_(SDL_RegisterEvents(1)), startMs_(ticks.nowMs()), clipboard_(std::make_unique<SdlClipboard>()) {
+    engine_.setClipboard(clipboard_.get());
+    // The mouse arrives in pixels of the canvas as first laid out, whatever size it is drawn at.
+    const engine::ScreenMetrics& laidOut = engine_.metrics();
+    SDL_RenderSetLogicalSize(sdl_, static_cast<int>(std::lround(laidOut.FULLWID * laidOut.scale)),
+                             static_cast<int>(std::lround(laidOut.FULLHGT * laidOut.scale)));
     // Work posted by worker threads (HTTP answers, finished zips) wakes the sleeping loop.
     if (wakeEvent_ != static_cast<Uint32>(-1)) {
         engine_.setWakeHook([type = wakeEvent_] {
@@ -38,6 +56,7 @@ WindowShell::WindowShell(SDL_Renderer* sdl, engine::Engine& engine, engine::Rend
 
 WindowShell::~WindowShell() {
     engine_.setWakeHook(nullptr);
+    engine_.setClipboard(nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
@@ -128,7 +147,8 @@ void WindowShell::onWindow(const SDL_WindowEvent& window) {
             }
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: engine_.markDirty(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: engine_.markDirty(); break;
         default: break;
     }
 }
@@ -166,12 +186,8 @@ void WindowShell::onKey(const SDL_KeyboardEvent& key) {
     }
 }
 
-void WindowShell::paste() {
-    char* text = SDL_GetClipboardText();
-    const std::string pasted = text ? text : "";
-    SDL_free(text);
-    if (!pasted.empty()) toField([&](engine::KeyboardTarget& k) { k.typeText(pasted); });
-}
+// The field reads the desktop's clipboard through the engine, as copy and cut write it.
+void WindowShell::paste() { toField([](engine::KeyboardTarget& k) { k.editKey("paste"); }); }
 
 void WindowShell::toField(const std::function<void(engine::KeyboardTarget&)>& act) {
     if (engine::KeyboardTarget* field = engine_.keyboardTarget()) engine_.guard([&] { act(*field); });
@@ -186,9 +202,21 @@ void WindowShell::syncTextInput() {
     else SDL_StopTextInput();
 }
 
+// The screens keep the layout of the window's first size. After a resize or on a screen of
+// another density the canvas is drawn again at the pixel size the window now shows it at, not
+// scaled, so it stays sharp; SDL's logical size keeps the mouse in first-size canvas pixels.
+engine::ScreenMetrics WindowShell::drawnMetrics() const {
+    engine::ScreenMetrics drawn = engine_.metrics();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &width, &height) == 0 && width > 0 && height > 0 && drawn.FULLWID > 0 &&
+        drawn.FULLHGT > 0)
+        drawn.scale = std::min(width / drawn.FULLWID, height / drawn.FULLHGT);
+    return drawn;
+}
+
 void WindowShell::draw() {
     // The renderer's own surface goes straight into the texture: no copy of the frame between.
-    const engine::Renderer::Frame frame = renderer_.renderFrame(engine_.root(), engine_.metrics());
+    const engine::Renderer::Frame frame = renderer_.renderFrame(engine_.root(), drawnMetrics());
     engine_.clearRedraw();
     lastFrameMs_ = ticks_.nowMs();
     if (!frame.pixels) return;
@@ -208,7 +236,6 @@ void WindowShell::makeTexture(int width, int height) {
     texture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     textureWidth_ = width;
     textureHeight_ = height;
-    SDL_RenderSetLogicalSize(sdl_, width, height);
 }
 
 // Reads back what the window shows and ends the run: proof that the window really draws.

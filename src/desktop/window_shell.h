@@ -3,6 +3,7 @@
 // second and only when the tree changed; asleep until the next timer, frame or event.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include <SDL.h>
@@ -38,6 +39,7 @@ private:
     void toField(const std::function<void(engine::KeyboardTarget&)>& act);
     void syncTextInput();
     void draw();
+    engine::ScreenMetrics drawnMetrics() const;
     void makeTexture(int width, int height);
     void saveWindowShot();
     void exitApp();
@@ -57,6 +59,7 @@ private:
     engine::Point lastPointer_;  // where the mouse is, for the wheel
     int framesDrawn_ = 0;
     int status_ = 0;
+    std::unique_ptr<engine::Clipboard> clipboard_;
 };
 
 }  // namespace desktop

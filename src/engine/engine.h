@@ -21,6 +21,7 @@
 #include "engine/scene/screen_metrics.h"
 #include "engine/scene/timers.h"
 #include "engine/scene/transitions.h"
+#include "engine/services/clipboard/clipboard.h"
 
 namespace engine {
 
@@ -31,7 +32,9 @@ public:
     virtual void typeText(const std::string& utf8) = 0;  // inserted at the caret
     virtual void clearAll() = 0;                        // select all and delete
     virtual void submit() = 0;                          // the return key
-    // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down", "paste".
+    // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down"; the
+    // same with "shift+" in front extend the selection; "selectall", "copy", "cut", "paste"
+    // (through the engine's clipboard).
     virtual void editKey(const std::string& key) = 0;
 };
 
@@ -115,6 +118,10 @@ public:
     // Keyboard focus: at most one target; nullptr when the keyboard is hidden.
     void setKeyboardTarget(KeyboardTarget* target) { keyboard_ = target; }
     KeyboardTarget* keyboardTarget() const { return keyboard_; }
+    // The clipboard of copy, cut and paste: the engine's own in memory unless a shell lends the
+    // desktop's (nullptr gives the engine's own back).
+    Clipboard& clipboard() { return clipboard_ ? *clipboard_ : ownClipboard_; }
+    void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }
 
     // Safe from any thread: fn runs on the event thread at the next step().
     void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
@@ -163,6 +170,8 @@ private:
     std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
     std::function<void(const std::string&)> errorHook_;
     KeyboardTarget* keyboard_ = nullptr;
+    MemoryClipboard ownClipboard_;
+    Clipboard* clipboard_ = nullptr;
     bool dirty_ = true;
     bool exitRequested_ = false;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "desktop/window_input.h"
 #include "engine/scene/screen_metrics.h"
@@ -140,6 +141,19 @@ TEST(WindowInput, KeysMapToFieldActionsAndKeyNames) {
         EXPECT_EQ(key(sym).action, FieldKeyAction::EditKey) << name;
         EXPECT_EQ(key(sym).editKey, name);
     }
+    // Selection and the clipboard, in the usual desktop keys.
+    const std::tuple<SDL_Keycode, Uint16, const char*> selections[] = {
+        {SDLK_LEFT, KMOD_LSHIFT, "shift+left"}, {SDLK_END, KMOD_RSHIFT, "shift+end"},
+        {SDLK_UP, KMOD_LSHIFT, "shift+up"},     {SDLK_a, KMOD_LCTRL, "selectall"},
+        {SDLK_c, KMOD_RCTRL, "copy"},           {SDLK_INSERT, KMOD_LCTRL, "copy"},
+        {SDLK_x, KMOD_LCTRL, "cut"},            {SDLK_DELETE, KMOD_LSHIFT, "cut"},
+    };
+    for (const auto& [sym, mod, name] : selections) {
+        EXPECT_EQ(key(sym, mod).action, FieldKeyAction::EditKey) << name;
+        EXPECT_EQ(key(sym, mod).editKey, name);
+    }
+    EXPECT_EQ(key(SDLK_INSERT, KMOD_LSHIFT).action, FieldKeyAction::Paste);
+    EXPECT_EQ(key(SDLK_c).action, FieldKeyAction::None) << "a plain c arrives as typed text";
     EXPECT_EQ(keyEventName(SDLK_ESCAPE), "back");
     EXPECT_EQ(keyEventName(SDLK_RETURN), "enter");
     EXPECT_EQ(keyEventName(SDLK_UP), "up");

@@ -53,5 +53,31 @@ TEST_F(ScriptedWidgets, ScriptedDragScrollsTheViewToItsEnd) {
     EXPECT_DOUBLE_EQ(view->scrollY(), view->maxScroll());
 }
 
+// The runner's own clipboard stands in for the desktop's: a script copies, cuts and pastes in a
+// note, and two quick taps select a word.
+TEST_F(ScriptedWidgets, ScriptedSelectionCutAndPasteUseTheRunnersClipboard) {
+    auto box = engine::TextBox::make(engine_, 800, 400);
+    box->name = "noteBox";
+    box->x = 540, box->y = 900;
+    engine_.sceneLayer().insert(box);
+    std::string stored;
+    box->setListener([&](const engine::TextEditEvent& e) {
+        if (e.phase == engine::EditPhase::Editing) stored = e.text;
+    });
+    ASSERT_EQ(run("tap #noteBox\ntype \"Slept badly\"\nkey shift+left\nkey shift+left\nkey shift+left\nkey shift+left\n"
+                  "key shift+left\nkey cut\nexpect-clipboard \"badly\"\nkey home\nkey paste\n"
+                  "clipboard \"Héllo\"\nkey selectall\nkey paste\nexpect \"Héllo\"\n"),
+              0)
+        << errors_.str();
+    EXPECT_EQ(box->text(), "Héllo");
+    EXPECT_EQ(stored, "Héllo") << "every change went through the box's editing notice";
+    EXPECT_EQ(run("key copy\nexpect-clipboard \"badly\"\n"), 1) << "nothing is selected after the paste: the copy kept it";
+    EXPECT_NE(errors_.str().find("but it holds \"Héllo\""), std::string::npos) << errors_.str();
+    box->setText("Slept badly");
+    const engine::Bounds frame = box->contentBounds();
+    const std::string tap = "tap " + std::to_string(frame.left + 14) + " " + std::to_string(frame.top + 30) + "\n";
+    ASSERT_EQ(run("wait 1000\n" + tap + tap + "key copy\nexpect-clipboard \"Slept\"\n"), 0) << errors_.str();
+}
+
 }  // namespace
 }  // namespace desktop

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text_field.h"
 #include "support/script_fixture.h"
 
 namespace desktop {
@@ -275,6 +276,75 @@ TEST_F(WindowShellTest, WindowShotSavesWhatTheWindowShows) {
     const auto pixel = [&](int x, int y) { return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF; };
     EXPECT_EQ(pixel(225, 488), 0x00FF00u) << "the band across the middle";
     EXPECT_EQ(pixel(225, 10), 0x000000u) << "the letterbox band above the content";
+    cairo_surface_destroy(png);
+}
+
+TEST_F(WindowShellTest, ShiftArrowsSelectAndCtrlKeysCopyCutAndPasteThroughTheDesktopClipboard) {
+    auto field = engine::TextField::make(*engine_, 900, 100);
+    field->x = 540, field->y = 960;
+    engine_->sceneLayer().insert(field);
+    field->takeKeyboard();
+    std::vector<std::string> edits;
+    field->setListener([&](const engine::TextEditEvent& e) {
+        if (e.phase == engine::EditPhase::Editing) edits.push_back(e.text);
+    });
+    SDL_SetClipboardText("from elsewhere");
+    pushText("Nausée");
+    for (int i = 0; i < 3; ++i) pushKey(SDLK_LEFT, true, KMOD_LSHIFT);  // "sée", é whole
+    pushKey(SDLK_x, true, KMOD_LCTRL);
+    std::string afterCut;
+    engine_->performWithDelay(30, [&] {
+        char* held = SDL_GetClipboardText();
+        afterCut = held;
+        SDL_free(held);
+        pushKey(SDLK_a, true, KMOD_LCTRL);
+        pushKey(SDLK_c, true, KMOD_LCTRL);
+        pushKey(SDLK_END, true);
+        pushKey(SDLK_v, true, KMOD_LCTRL);
+    });
+    engine_->performWithDelay(60, [&] { engine_->requestExit(); });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(afterCut, "sée");
+    char* held = SDL_GetClipboardText();
+    EXPECT_STREQ(held, "Nau") << "Ctrl+A and Ctrl+C copied the whole text";
+    SDL_free(held);
+    EXPECT_EQ(field->text(), "NauNau");
+    EXPECT_EQ(edits, (std::vector<std::string>{"Nausée", "Nau", "NauNau"})) << "the cut is an edit like typing";
+}
+
+// A window made larger keeps the screen as laid out, drawn again at its new pixel size: a line one
+// new pixel wide is one sharp pixel, not half a first-size pixel blown up to two grey ones.
+TEST_F(WindowShellTest, AResizedWindowIsDrawnAtItsNewPixelSize) {
+    auto page = engine_->sceneLayer().newRect(540, 960, 1080, 1920);
+    page->fill = engine::Color{1, 1, 1, 1};
+    auto line = engine_->sceneLayer().newRect(540 + 0.6, 960, 1.2, 400);  // 540 to 541.2 units
+    line->fill = engine::Color{0, 0, 0, 1};
+    std::vector<std::string> touches;
+    page->addTouchListener([&](engine::TouchEvent& e) {
+        touches.push_back(std::to_string(std::lround(e.x)) + "," + std::to_string(std::lround(e.y)));
+        return true;
+    });
+    const fs::path shot = folder_ / "resized.png";
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_, shot);
+    SDL_SetWindowSize(window_, 900, 1950);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 450, 976);  // the middle of the larger window
+    pushMouse(SDL_MOUSEBUTTONUP, 450, 976);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(touches, (std::vector<std::string>{"540,961", "540,961"})) << "the mouse still lands where it points";
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(png), 900);
+    ASSERT_EQ(cairo_image_surface_get_height(png), 1950);
+    const auto* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const auto green = [&](int x, int y) { return (*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) >> 8) & 0xFF; };
+    // 900 pixels show 1080 units: 1.2 units is one pixel, from pixel 450 on.
+    EXPECT_LT(green(450, 975), 30) << "the line is one dark pixel";
+    EXPECT_GT(green(449, 975), 225);
+    EXPECT_GT(green(451, 975), 225);
+    EXPECT_LT(green(450, 10), 30) << "the letterbox band above the page is where it was";
+    EXPECT_GT(green(450, 200), 225);
     cairo_surface_destroy(png);
 }
 

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -162,21 +163,58 @@ TextLines::Place TextLines::caretPlace(size_t byteIndex) const {
     return {units(strong.x), tops_[i] + units(strong.y) - line.chunkTop, units(strong.height)};
 }
 
-size_t TextLines::indexAt(Point point) const {
-    if (lines_.empty()) return 0;
+size_t TextLines::hit(Point point, int& index, int& trailing) const {
     const auto below = std::upper_bound(tops_.begin(), tops_.end(), point.y);
     const size_t i = below == tops_.begin() ? 0 : static_cast<size_t>(below - tops_.begin()) - 1;
     const Line& line = lines_[i];
     // A point in the line's band of the layout that broke it; the layout clamps it into the line.
     const double y = line.chunkTop + std::clamp(point.y - tops_[i], 0.0, std::max(0.0, line.height - 1e-3));
-    int index = 0, trailing = 0;
     pango_layout_xy_to_index(line.chunk->layout, static_cast<int>(point.x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE),
                              &index, &trailing);
+    return i;
+}
+
+size_t TextLines::indexAt(Point point) const {
+    if (lines_.empty()) return 0;
+    int index = 0, trailing = 0;
+    const Line& line = lines_[hit(point, index, trailing)];
     const char* chunkText = pango_layout_get_text(line.chunk->layout);
     const char* at = chunkText + index;
     for (int k = 0; k < trailing && *at; ++k) at = g_utf8_next_char(at);
     const size_t inChunk = static_cast<size_t>(at - chunkText);
     return line.start + (std::max(inChunk, line.chunkStart) - line.chunkStart);
+}
+
+size_t TextLines::characterAt(Point point) const {
+    if (lines_.empty()) return 0;
+    int index = 0, trailing = 0;
+    const Line& line = lines_[hit(point, index, trailing)];
+    const size_t inChunk = std::clamp(static_cast<size_t>(index), line.chunkStart, line.chunkStart + line.length);
+    return std::min(line.start + (inChunk - line.chunkStart), text_.size());
+}
+
+std::vector<Bounds> TextLines::selectionBoxes(size_t from, size_t to, double top, double bottom) const {
+    std::vector<Bounds> boxes;
+    if (from >= to || lines_.empty()) return boxes;
+    const auto visible = std::upper_bound(tops_.begin(), tops_.end(), top);
+    size_t i = std::max(lineFor(from), visible == tops_.begin() ? size_t{0} : static_cast<size_t>(visible - tops_.begin()) - 1);
+    for (; i < lines_.size() && tops_[i] <= bottom && lines_[i].start < to; ++i) {
+        const Line& line = lines_[i];
+        // The chunk's text begins this many bytes before the line; indices outside it mean "beyond".
+        const auto chunkBegin = static_cast<std::ptrdiff_t>(line.start - line.chunkStart);
+        const int chunkLength = static_cast<int>(std::strlen(pango_layout_get_text(line.chunk->layout)));
+        const auto relative = [&](size_t at) {
+            return static_cast<int>(std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(at) - chunkBegin, -1, chunkLength + 1));
+        };
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(pango_layout_get_line_readonly(line.chunk->layout, line.chunkLine), relative(from),
+                                       relative(to), &ranges, &count);
+        for (int k = 0; k < count; ++k)
+            boxes.push_back({units(ranges[2 * k]), tops_[i], units(ranges[2 * k + 1]), tops_[i] + line.height});
+        g_free(ranges);
+    }
+    return boxes;
 }
 
 void TextLines::draw(cairo_t* cr, double left, double top) const {

@@ -41,6 +41,12 @@ public:
     Place caretPlace(size_t byteIndex) const;
     // The character boundary nearest to point, as a byte offset.
     size_t indexAt(Point point) const;
+    // The start of the character under point (clamped into its line), as a byte offset.
+    size_t characterAt(Point point) const;
+    // The boxes that show bytes [from, to) selected, for the lines that meet [top, bottom] only
+    // (text coordinates), so a long selection costs what its shown part does. A selected line
+    // end reaches to the wrapping width, as the selected line break it stands for.
+    std::vector<Bounds> selectionBoxes(size_t from, size_t to, double top, double bottom) const;
 
     // Draws the lines that fall inside cr's clip with the text's top-left corner at (left, top),
     // in cr's current source.
@@ -60,6 +66,8 @@ private:
     void rebreak(size_t firstLine, size_t editEnd, std::ptrdiff_t delta);
     void finish();
     size_t lineFor(size_t byteIndex) const;
+    // The line a point falls in and the layout's index and trailing count there.
+    size_t hit(Point point, int& index, int& trailing) const;
 
     std::string text_, font_;
     double size_ = 0, width_ = 0;

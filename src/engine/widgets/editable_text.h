@@ -4,6 +4,7 @@
 // canvas with the engine's own display objects, so screenshots and dumps show them.
 //
 // The group's origin is the centre of the frame; the frame is width x height content units.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,11 +43,29 @@ public:
     // The caret as a byte offset into text(). Placing the caret ends a selection.
     size_t caret() const { return caret_; }
     void setCaret(size_t byteOffset);
-    // The whole text selected: the next typed text or deletion replaces all of it; a tap in the
-    // frame or a cursor key ends the selection (left, home and up at the start, the others at
-    // the end). setText ends it too.
+    // The selection runs from the anchor (where it began) to the caret (its moving end); both are
+    // character boundaries. Typed text, a paste, Backspace and Delete replace it; a cut takes it.
+    size_t anchor() const { return anchor_; }
+    size_t selectionStart() const { return std::min(anchor_, caret_); }
+    size_t selectionEnd() const { return std::max(anchor_, caret_); }
+    bool hasSelection() const { return anchor_ != caret_; }
+    std::string selectedText() const { return text_.substr(selectionStart(), selectionEnd() - selectionStart()); }
+    // Selects from anchor to caret (byte offsets, moved back to character boundaries).
+    void select(size_t anchor, size_t caret);
+    // The whole text selected, the caret at its end: the next typed text or deletion replaces it.
     void selectAll();
-    bool allSelected() const { return allSelected_ && !text_.empty(); }
+    bool allSelected() const { return !text_.empty() && selectionStart() == 0 && selectionEnd() == text_.size(); }
+    // Whether the caret is drawn now (it blinks while the editor has the keyboard).
+    bool caretShown() const;
+
+    // The caret blinks kBlinkMs on, kBlinkMs off on the engine's clock; it stays on while the
+    // text or the caret changes and for kBlinkMs after, and stops (on) after kBlinkStopMs without
+    // either, so an idle window draws nothing more.
+    static constexpr int64_t kBlinkMs = 530;
+    static constexpr int64_t kBlinkStopMs = 10000;
+    // Presses this close in time and place count as a double (or triple) click.
+    static constexpr int64_t kMultiClickMs = 500;
+    static constexpr double kMultiClickUnits = 30;
 
     // Takes the keyboard (began); the editor that had it ends first. A tap on the frame does this.
     void takeKeyboard();
@@ -90,10 +109,12 @@ protected:
     virtual std::string acceptTyped(std::string utf8) const = 0;
     // The return key: a field submits, a box may insert a line break.
     virtual void returnKey() = 0;
-    // Up or down a line (boxes); fields move to the start or end.
-    virtual void verticalMove(int direction) = 0;
+    // Where up or down a line from the caret is (boxes); fields go to the start or end.
+    virtual size_t verticalTarget(int direction) const = 0;
     // The caret position for a tap at a point in the group's coordinates.
     virtual size_t caretForTap(Point local) const = 0;
+    // The start of the character under a point in the group's coordinates.
+    virtual size_t characterForTap(Point local) const = 0;
     // The object that shows the text (a plain Text unless the editor keeps its layout).
     virtual std::shared_ptr<Text> makeTextObject() const;
     void onRemoved() override;
@@ -104,6 +125,8 @@ protected:
     void notify(EditPhase phase);
     // Replaces [from, to) of the text with inserted and sends the editing notice.
     void replaceRange(size_t from, size_t to, const std::string& inserted);
+    // Shows the selection as these boxes (scroller coordinates), or none.
+    void showSelection(const std::vector<Bounds>& runs);
 
     Engine& engine_;
     double width_, height_;
@@ -114,15 +137,32 @@ protected:
     std::shared_ptr<Text> textObject_;
     std::shared_ptr<Text> placeholderObject_;
     std::shared_ptr<Rect> caretObject_;
-    std::shared_ptr<Rect> selectionObject_;  // behind the text; placed by the field's layout
+    std::shared_ptr<Group> selectionObject_;  // boxes behind the text; placed by the field's layout
 
 private:
     void loseKeyboard();
+    bool onFrameTouch(const TouchEvent& event);
+    // Moves the caret to byteOffset, keeping the anchor when extending the selection.
+    void moveCaret(size_t byteOffset, bool extend);
+    void deleteSelection();
+    void copySelection();
+    // The caret on and the blink started again (or stopped without the keyboard).
+    void restartBlink();
+    void blink();
+    void showCaret();
     // Calls every listener with event (its text refreshed before each), stopping when removed.
     void tellListeners(TextEditEvent& event);
     std::string text_;
-    size_t caret_ = 0;
-    bool allSelected_ = false;
+    size_t caret_ = 0, anchor_ = 0;
+    bool caretOn_ = true;
+    TimerId blinkTimer_ = 0;
+    int64_t lastChangeMs_ = 0;
+    // The press being followed: where the last ones were, how many in a row, what a drag extends.
+    bool pressTaken_ = false;
+    Point lastPress_;
+    int64_t lastPressMs_ = -1;
+    int clicks_ = 0;
+    size_t dragFrom_ = 0, dragTo_ = 0;
     TextEditListener ownListener_;
     std::vector<std::pair<ListenerId, TextEditListener>> listeners_;
 };

@@ -45,6 +45,30 @@ CaretPlace caretPlace(const std::string& text, const std::string& font, double s
     return {units(strong.x), units(strong.y), units(strong.height)};
 }
 
+size_t characterIndexAt(const std::string& text, const std::string& font, double size, double wrapWidth, Point point) {
+    MeasuringLayout layout(text, font, size, wrapWidth);
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout.get(), static_cast<int>(point.x * PANGO_SCALE), static_cast<int>(point.y * PANGO_SCALE),
+                             &index, &trailing);
+    return std::min(static_cast<size_t>(index), text.size());
+}
+
+std::vector<Bounds> selectionBoxes(const std::string& text, const std::string& font, double size, size_t from, size_t to) {
+    std::vector<Bounds> boxes;
+    if (from >= to) return boxes;
+    MeasuringLayout layout(text, font, size, 0);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line) return boxes;
+    PangoRectangle logical{};
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(line, static_cast<int>(from), static_cast<int>(std::min(to, text.size())), &ranges, &count);
+    for (int i = 0; i < count; ++i) boxes.push_back({units(ranges[2 * i]), 0, units(ranges[2 * i + 1]), units(logical.height)});
+    g_free(ranges);
+    return boxes;
+}
+
 size_t caretIndexAt(const std::string& text, const std::string& font, double size, double wrapWidth, Point point) {
     MeasuringLayout layout(text, font, size, wrapWidth);
     int index = 0, trailing = 0;

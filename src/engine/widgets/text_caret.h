@@ -3,6 +3,7 @@
 // Pango layout that Text objects are drawn with.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/scene/display.h"
 
@@ -17,5 +18,9 @@ struct CaretPlace {
 CaretPlace caretPlace(const std::string& text, const std::string& font, double size, double wrapWidth, size_t byteIndex);
 // The character boundary nearest to point (layout coordinates) as a byte offset.
 size_t caretIndexAt(const std::string& text, const std::string& font, double size, double wrapWidth, Point point);
+// The start of the character under point (clamped into the text) as a byte offset.
+size_t characterIndexAt(const std::string& text, const std::string& font, double size, double wrapWidth, Point point);
+// The boxes that show bytes [from, to) of a one-line text selected: one per run of a direction.
+std::vector<Bounds> selectionBoxes(const std::string& text, const std::string& font, double size, size_t from, size_t to);
 
 }  // namespace engine

@@ -36,7 +36,7 @@ std::string TextField::acceptTyped(std::string utf8) const {
 
 void TextField::returnKey() { notify(EditPhase::Submitted); }
 
-void TextField::verticalMove(int direction) { setCaret(direction < 0 ? 0 : text().size()); }
+size_t TextField::verticalTarget(int direction) const { return direction < 0 ? 0 : text().size(); }
 
 void TextField::layout() {
     styleParts();
@@ -56,15 +56,19 @@ void TextField::layout() {
     caretObject_->y = caret.y;
     caretObject_->width = kCaretWidth;
     caretObject_->height = lineHeight;
-    selectionObject_->isVisible = allSelected() && hasKeyboard();
-    selectionObject_->x = selectionObject_->y = 0;
-    selectionObject_->width = textWidth;
-    selectionObject_->height = lineHeight;
+    std::vector<Bounds> boxes = selectionBoxes(text(), font, fontSize, selectionStart(), selectionEnd());
+    for (Bounds& box : boxes) box = {box.left, caret.y, box.right, caret.y + lineHeight};
+    showSelection(boxes);
 }
 
 size_t TextField::caretForTap(Point local) const {
     const Point inText{local.x - textArea_->x - scroller_->x, local.y - textArea_->y - scroller_->y};
     return caretIndexAt(text(), font, fontSize, 0, {inText.x, std::max(0.0, inText.y)});
+}
+
+size_t TextField::characterForTap(Point local) const {
+    const Point inText{local.x - textArea_->x - scroller_->x, local.y - textArea_->y - scroller_->y};
+    return characterIndexAt(text(), font, fontSize, 0, {inText.x, std::max(0.0, inText.y)});
 }
 
 // ---- Multi-line box --------------------------------------------------------------------------
@@ -98,14 +102,14 @@ const TextLines& TextBox::lines() const {
     return static_cast<const EditedText&>(*textObject_).lines();
 }
 
-void TextBox::verticalMove(int direction) {
+size_t TextBox::verticalTarget(int direction) const {
     const TextLines::Place caret = lines().caretPlace(this->caret());
     const double lineHeight = caret.height > 0 ? caret.height : fontSize * 1.2;
-    if (direction < 0 && caret.y < lineHeight / 2) return setCaret(0);
+    if (direction < 0 && caret.y < lineHeight / 2) return 0;
     const double lastLineY = lines().caretPlace(text().size()).y;
-    if (direction > 0 && caret.y >= lastLineY - lineHeight / 2) return setCaret(text().size());
+    if (direction > 0 && caret.y >= lastLineY - lineHeight / 2) return text().size();
     const double targetY = direction < 0 ? caret.y - lineHeight / 2 : caret.y + lineHeight * 1.5;
-    setCaret(lines().indexAt({caret.x, targetY}));
+    return lines().indexAt({caret.x, targetY});
 }
 
 void TextBox::layout() {
@@ -124,11 +128,19 @@ void TextBox::layout() {
     caretObject_->y = caret.y;
     caretObject_->width = kCaretWidth;
     caretObject_->height = lineHeight;
+    // Only the selected lines inside the frame get boxes.
+    const double shownTop = -scroller_->y;
+    showSelection(lines().selectionBoxes(selectionStart(), selectionEnd(), shownTop, shownTop + height_));
 }
 
 size_t TextBox::caretForTap(Point local) const {
     const Point inText{local.x - textArea_->x - scroller_->x, local.y - textArea_->y - scroller_->y};
     return lines().indexAt({inText.x, std::max(0.0, inText.y)});
+}
+
+size_t TextBox::characterForTap(Point local) const {
+    const Point inText{local.x - textArea_->x - scroller_->x, local.y - textArea_->y - scroller_->y};
+    return lines().characterAt({inText.x, std::max(0.0, inText.y)});
 }
 
 }  // namespace engine

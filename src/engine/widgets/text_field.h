@@ -26,8 +26,9 @@ protected:
     void layout() override;
     std::string acceptTyped(std::string utf8) const override;
     void returnKey() override;
-    void verticalMove(int direction) override;
+    size_t verticalTarget(int direction) const override;
     size_t caretForTap(Point local) const override;
+    size_t characterForTap(Point local) const override;
 
 private:
     double scrollX_ = 0;  // <= 0: how far the text is slid left
@@ -46,8 +47,9 @@ protected:
     void layout() override;
     std::string acceptTyped(std::string utf8) const override;
     void returnKey() override;
-    void verticalMove(int direction) override;
+    size_t verticalTarget(int direction) const override;
     size_t caretForTap(Point local) const override;
+    size_t characterForTap(Point local) const override;
     std::shared_ptr<Text> makeTextObject() const override;
 
 private:
