@@ -65,6 +65,7 @@ inline const Rgb mail = hex(0xF4511E);
 inline const Rgb cloud = hex(0x039BE5);
 inline const Rgb graph = hex(0x00897B);
 inline const Rgb analyse = hex(0x5E35B1);
+inline const Rgb document = hex(0xD81B60);
 inline const Rgb pointer = hex(0xFFC400);
 inline const Rgb white = hex(0xFFFFFF);
 inline const Rgb ink = hex(0x263238);

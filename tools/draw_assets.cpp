@@ -45,6 +45,7 @@ const std::vector<BadgeIcon>& badgeIcons() {
         {"pics/arrow.png", palette::navigate, "expand_less", 0.8},
         {"pics/correctCircle.png", palette::proceed, "check"},
         {"pics/graph_icon.png", palette::graph, "show_chart"},
+        {"pics/report.png", palette::document, "picture_as_pdf"},
     };
     return icons;
 }

@@ -9,6 +9,7 @@
 #include "app/journal/export_rules.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
+#include "app/report.h"
 #include "toolkit/text_utils.h"
 #include "app/screens/graphs.h"
 #include "engine/engine.h"
@@ -109,6 +110,10 @@ void captureNext(const std::shared_ptr<CaptureRun>& run) {
 
 struct EmailFlow {
     std::vector<std::string> files;
+    // The pictures and the month's PDF report are made side by side; the archive waits for both.
+    std::vector<std::string> pictures;
+    std::string report, failed;
+    bool picturesDone = false, reportDone = false;
     int64_t startedMs = 0;
     std::string month, archive;
     int day = 1;
@@ -150,6 +155,20 @@ void archiveAndMail(App& app, const std::shared_ptr<EmailFlow>& flow) {
         flow->before.restore(app);
         justExit(app);
     });
+}
+
+// Once the pictures and the report are both made: the archive of everything, or the first failure.
+void partDone(App& app, const std::shared_ptr<EmailFlow>& flow) {
+    if (!flow->picturesDone || !flow->reportDone) return;
+    if (!flow->failed.empty()) {
+        flow->before.restore(app);
+        justExit(app);
+        return exportFailed(app, flow->failed);
+    }
+    flow->files.insert(flow->files.end(), flow->pictures.begin(), flow->pictures.end());
+    flow->files.push_back(flow->report);
+    const int64_t elapsed = app.engine().clock().nowMs() - flow->startedMs;
+    app.after(std::max<int64_t>(0, kArchiveNotBeforeMs - elapsed), [&app, flow] { archiveAndMail(app, flow); });
 }
 
 void registerEmailExportPanel(App& app) {
@@ -241,14 +260,16 @@ bool emailData(App& app) {
     }
     flow->files = data.names;
     makeDataImages(app, [&app, flow](const ExportFiles& pictures) {
-        if (!pictures.ok()) {
-            flow->before.restore(app);
-            justExit(app);
-            return exportFailed(app, pictures.error);
-        }
-        flow->files.insert(flow->files.end(), pictures.names.begin(), pictures.names.end());
-        const int64_t elapsed = app.engine().clock().nowMs() - flow->startedMs;
-        app.after(std::max<int64_t>(0, kArchiveNotBeforeMs - elapsed), [&app, flow] { archiveAndMail(app, flow); });
+        flow->picturesDone = true;
+        if (!pictures.ok() && flow->failed.empty()) flow->failed = pictures.error;
+        flow->pictures = pictures.names;
+        partDone(app, flow);
+    });
+    makeReport(app, ReportPeriod::Month, [&app, flow](const ReportResult& report) {
+        flow->reportDone = true;
+        if (!report.ok && flow->failed.empty()) flow->failed = report.error;
+        flow->report = report.fileName;
+        partDone(app, flow);
     });
     return true;
 }

@@ -38,6 +38,7 @@ inline const std::string settings = "settings";          // panel: the settings 
 inline const std::string order = "order";                // panel: the indicator order panel
 inline const std::string graphs = "graphs";              // panel: {division, background, exitButton}
 inline const std::string email = "email";                // flow: the mail export
+inline const std::string report = "report";              // panel: the PDF report, {period}
 inline const std::string backup = "backup";              // flow: the Dropbox backup
 inline const std::string monthEndBackup = "saveOn30";    // flow: the month-end automatic backup check
 inline const std::string walkthrough = "walkthrough";    // panel: {scope}

@@ -18,7 +18,7 @@ namespace app {
 namespace {
 
 // A slice of work between two frames stays well under a frame (16 ms).
-constexpr auto kSliceBudget = std::chrono::milliseconds(6);
+constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 constexpr int64_t kWritePollMs = 20;
 constexpr size_t kIndicatorsPerStep = 8;
 constexpr double kNoteIndent = 70;
@@ -58,6 +58,7 @@ struct ReportMaker::Impl {
     std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
     bool planned = false;
     size_t drawn = 0;
+    engine::GroupPtr built;  // the next page, built in one step and drawn in the next
 
     void plan();
     void planTables(const ReportSheet::Division& division);
@@ -240,8 +241,15 @@ bool ReportMaker::step() {
         return true;
     }
     if (!m.planned || m.drawn >= m.pages.size()) return false;
-    engine::GroupPtr page = m.pages[m.drawn]();
-    addReportFooter(m.sheet, *page, int(m.drawn) + 1, int(m.pages.size()));
+    // Building a page (its text measured) and drawing it take about as long as each other: two
+    // steps, so no step is much longer than half a page.
+    if (!m.built) {
+        m.built = m.pages[m.drawn]();
+        addReportFooter(m.sheet, *m.built, int(m.drawn) + 1, int(m.pages.size()));
+        return true;
+    }
+    const engine::GroupPtr page = std::move(m.built);
+    m.built.reset();
     if (!m.document->addPage(*page)) {
         m.error = "The report's page " + std::to_string(m.drawn + 1) + " could not be drawn: " + m.document->error();
         m.document.reset();

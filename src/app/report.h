@@ -34,7 +34,7 @@ public:
     ReportMaker(const ReportMaker&) = delete;
     ReportMaker& operator=(const ReportMaker&) = delete;
 
-    // Does the next small piece: planning one part, or building and drawing one page. False once
+    // Does the next small piece: planning one part, building one page or drawing it. False once
     // every page is drawn (or drawing failed).
     bool step();
     // Pages drawn so far, and pages in all (0 until the plan is made).

@@ -128,7 +128,10 @@ TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
               "wendleDat_Mar.json\nwendleDat_Mar.csv\n"
               "wendleDat_Mar07_Earlya.png\nwendleDat_Mar07_Earlyb.png\n"
               "wendleDat_Mar07_Before_lunch_a.png\nwendleDat_Mar07_Before_lunch_b.png\n"
-              "wendleDat_Mar07_Nighta.png\nwendleDat_Mar07_Nightb.png\n");
+              "wendleDat_Mar07_Nighta.png\nwendleDat_Mar07_Nightb.png\n"
+              "wendleReport_Mar07.pdf\n");
+    // The month's report as the report screen makes it.
+    EXPECT_EQ(testsupport::TempFolders::get(temporary("wendleReport_Mar07.pdf")).substr(0, 5), "%PDF-");
     // The pictures are PNGs of the whole screen; the month file holds the month as it is now.
     const std::string png = testsupport::TempFolders::get(temporary("wendleDat_Mar07_Before_lunch_b.png"));
     ASSERT_GT(png.size(), 24u);

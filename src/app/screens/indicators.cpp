@@ -127,6 +127,10 @@ void buildMenu(const HomePtr& h, engine::Group& view) {
         app.CORRDIR.clear();
         app.nav.open(screen::analysis, Json::object(), "home menu");
     }, "menu:analysis");
+    qv::addMenuButton(tk, menu, 7, "pics/report.png", [&app, link] {
+        if (auto home = link.lock()) hideMenu(*home);
+        app.nav.open(screen::report, Json::object(), "home menu");
+    }, "menu:report");
     qv::addMenuButton(tk, menu, 8, "common/pics/email.png", [&app, link] {
         if (auto home = link.lock()) hideMenu(*home);
         if (!app.nav.has(screen::email)) return (void)app.nav.open(screen::email, Json::object(), "home menu");

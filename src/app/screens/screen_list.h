@@ -11,6 +11,7 @@
 ROZAZED_SCREEN(registerHomeScreen)
 ROZAZED_SCREEN(registerGraphPage)
 ROZAZED_SCREEN(registerEmailExport)
+ROZAZED_SCREEN(registerReportScreen)
 ROZAZED_SCREEN(registerDivisionsScreen)
 ROZAZED_SCREEN(registerOrderPanel)
 ROZAZED_SCREEN(registerColorScreen)

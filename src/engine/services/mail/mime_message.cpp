@@ -132,6 +132,7 @@ std::string contentTypeForFile(const std::string& fileName) {
     if (extension == "zip") return "application/zip";
     if (extension == "png") return "image/png";
     if (extension == "json") return "application/json";
+    if (extension == "pdf") return "application/pdf";
     if (extension == "txt") return "text/plain; charset=UTF-8";
     if (extension == "csv") return "text/csv; charset=UTF-8";
     if (extension == "html") return "text/html; charset=UTF-8";
