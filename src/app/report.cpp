@@ -22,6 +22,7 @@ constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 constexpr int64_t kWritePollMs = 20;
 constexpr size_t kIndicatorsPerStep = 8;
 constexpr double kNoteIndent = 70;
+constexpr size_t kNotePiece = 600;  // bytes: some eight lines of a note
 
 std::string isoTime(const engine::LocalDateTime& t) {
     char buf[32];
@@ -120,9 +121,12 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
         const std::string note = reportNote(app.BB.didata, day, division.key);
         if (note.empty()) continue;
         TextBlock block;
-        TextBlock::Line line = plainLine(note, 9, false, kNoteIndent);
-        line.aside = shortDayText(day);
-        block.lines.push_back(line);
+        // A note longer than a page goes on in lines of its own, which the pages can split.
+        for (const std::string& piece : textPieces(note, kNotePiece)) {
+            TextBlock::Line line = plainLine(piece, 9, false, kNoteIndent);
+            if (block.lines.empty()) line.aside = shortDayText(day);
+            block.lines.push_back(line);
+        }
         block.gapAfter = 3;
         measureBlock(sheet, block);
         blocks.push_back(std::move(block));

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include "app/report.h"
 #include "support/home_fixture.h"
@@ -71,13 +74,20 @@ Json mixedIndicators() {
     });
 }
 
+// A note of some 3000 characters: longer than a page holds on one line.
+std::string longNote() {
+    std::string note;
+    for (int i = 1; i <= 400; ++i) note += "w" + std::to_string(i) + " ";
+    return note + "lastword";
+}
+
 TEST_F(ReportTest, MonthReadBack) {
     Json march = {{"R", {{"timeDivName", "All day"},
                          {"Blood glucose", {5.5, 6, nullptr, 7, 8.25, 6, 5}},
                          {"Heart, burn", {false, true, false, false, true, false, false}},
                          {"Sleep \U0001F634", {7, 8, 6, 5, 4, 7, 8}},
                          {kLongName, {true, nullptr, nullptr, nullptr, false}},
-                         {"notes", {"", "Slept badly \U0001F62B", "", "", "Long walk\nthen rest", "", ""}}}}};
+                         {"notes", {"", "Slept badly \U0001F62B", "", "", "Long walk\nthen rest", longNote(), ""}}}}};
     putDocument("wendleDat_Mar.json", march.dump());
     app::App& a = start("2027-03-07 20:30", mixedIndicators());
     a.lobal["headerText"] = "Dana Example, record 4711";
@@ -103,6 +113,7 @@ TEST_F(ReportTest, MonthReadBack) {
     EXPECT_NE(text.find("Dana Example, record 4711"), std::string::npos);
     EXPECT_NE(text.find("Slept badly"), std::string::npos);
     EXPECT_NE(text.find("Long walk / then rest"), std::string::npos);
+    EXPECT_NE(text.find(longNote()), std::string::npos);
     EXPECT_NE(text.find("Page 1 of " + std::to_string(result.pages) + " \u00b7 1 Mar 2027 \u2013 7 Mar 2027"),
               std::string::npos);
     EXPECT_NE(text.find("Page " + std::to_string(result.pages) + " of " + std::to_string(result.pages)),
@@ -151,6 +162,26 @@ TEST_F(ReportTest, UnwritableTemporaryFolderIsToldNotCrashed) {
     EXPECT_NE(result.error.find("temporary folder"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("wendleReport_Mar07_28days.pdf"), std::string::npos) << result.error;
     std::filesystem::remove(folders->temporary());
+}
+
+TEST_F(ReportTest, MadeInSlicesBetweenFrames) {
+    Json list = Json::array();
+    for (int i = 1; i <= 120; ++i) list.push_back({{"name", "N" + std::to_string(i)}, {"itype", "numeric"}});
+    app::App& a = start("2027-03-07 09:00", list);
+    std::vector<std::pair<int, int>> progress;
+    std::optional<app::ReportResult> result;
+    app::makeReport(a, app::ReportPeriod::Months3, [&](const app::ReportResult& r) { result = r; },
+                    [&](int drawn, int total) { progress.emplace_back(drawn, total); });
+    EXPECT_TRUE(progress.empty());  // nothing before the loop turns
+    for (int i = 0; i < 1000 && !result; ++i) {
+        wait(33);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(result && result->ok) << (result ? result->error : "not done");
+    ASSERT_GT(progress.size(), 2u);
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
+    EXPECT_EQ(progress.back(), std::make_pair(result->pages, result->pages));
+    EXPECT_EQ(pdfInfo(result->path, "Pages"), std::to_string(result->pages));
 }
 
 }  // namespace

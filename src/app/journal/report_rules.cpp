@@ -152,6 +152,24 @@ std::string reportNote(const Json& didata, const CalendarDay& day, const std::st
     return out;
 }
 
+std::vector<std::string> textPieces(const std::string& text, size_t most) {
+    most = std::max<size_t>(most, 8);
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (text.size() - start > most) {
+        size_t cut = start + most;
+        // Back to the start of a character: continuation bytes are 10xxxxxx.
+        while (cut > start && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        const size_t blank = text.rfind(' ', cut);
+        if (blank != std::string::npos && blank > start + most / 2) cut = blank + 1;
+        if (cut == start) cut = start + most;  // no character start at all: bytes as they are
+        pieces.push_back(text.substr(start, cut - start));
+        start = cut;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysis, size_t most) {
     std::vector<LeadingIndicator> best;
     for (int lead = 1; lead < kCorrelPasses; ++lead)

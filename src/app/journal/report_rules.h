@@ -58,6 +58,10 @@ const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::s
 // into " / " so a note stays one entry; empty when there is none.
 std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division);
 
+// A long text in pieces of at most `most` bytes, each ending at a blank where one is near and
+// never inside a character, so that each piece fits a page.
+std::vector<std::string> textPieces(const std::string& text, size_t most);
+
 // One leading indicator of a selected one: the other indicator, leading by `lead` days (1..4).
 struct LeadingIndicator {
     std::string name;

@@ -9,6 +9,7 @@
 //          [     Make report      ]
 //     Making page 3 of 12 ...
 //          [     Open report      ]   (window only, once made)
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -103,7 +104,9 @@ void makeIt(const ScreenPtr& s) {
     if (s->making) return;
     s->making = true;
     s->made.reset();
-    say(*s, "Making the report " + reportPeriodLabel(s->period) + "\u2026");
+    std::string label = reportPeriodLabel(s->period);
+    label[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
+    say(*s, "Making the report of " + label + "\u2026");
     refresh(*s);
     std::weak_ptr<ReportScreen> link = s;
     makeReport(

@@ -57,6 +57,27 @@ TEST(ReportRules, TextsOfDatesFootersAndNotes) {
     EXPECT_EQ(app::reportEntry(didata, {2027, 4, 2}, "R", "N"), nullptr);
 }
 
+TEST(ReportRules, LongTextsInPiecesThatKeepCharactersWhole) {
+    std::string words;
+    for (int i = 0; i < 100; ++i) words += "word" + std::to_string(i) + " ";
+    std::string emoji;
+    for (int i = 0; i < 50; ++i) emoji += "\U0001F634";  // four bytes each, no blank
+    for (const std::string& text : {words, emoji, std::string("short")}) {
+        const auto pieces = app::textPieces(text, 30);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_LE(piece.size(), 30u);
+            EXPECT_FALSE(piece.empty());
+            // Every piece starts on a character.
+            EXPECT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80) << piece;
+            joined += piece;
+        }
+        EXPECT_EQ(joined, text);
+    }
+    EXPECT_EQ(app::textPieces(words, 30)[0], "word0 word1 word2 word3 word4 ");
+    EXPECT_EQ(app::textPieces(emoji, 30)[0].size(), 28u);
+}
+
 TEST(ReportRules, TablePiecesCoverEveryCellOnce) {
     const struct {
         size_t columns, days, perPage, rows, pieces;

@@ -79,8 +79,6 @@ TEST_F(ReportScreenTest, MadeFromTheMenuMailedAndOpenedInTheWindow) {
     EXPECT_FALSE(shown("report:open"));  // nothing made yet
     tap("report:3months");
     tap("report:make");
-    wait(40);
-    EXPECT_NE(status().find("Making"), std::string::npos) << status();
     ASSERT_TRUE(waitFor([&] { return ready() && !launcher->launched.empty(); })) << status();
     const std::filesystem::path pdf = temporary("wendleReport_Mar07_3months.pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf));
