@@ -11,6 +11,8 @@
 #include "app/journal/month_data.h"
 #include "app/network.h"
 #include "engine/engine.h"
+#include "engine/services/background_work.h"
+#include "engine/services/native_services.h"
 #include "engine/services/zip/zip_service.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
@@ -96,39 +98,69 @@ void uploadStep(App& app, std::shared_ptr<BackupRun> run, std::shared_ptr<std::v
     });
 }
 
+// Runs job beside the loop when the platform has a worker, else at once; then runs on the loop.
+void inBackground(App& app, std::function<std::function<void()>()> job) {
+    engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
+    if (background) return background->run(std::move(job));
+    if (std::function<void()> then = job()) then();
+}
+
+// What the chain sends, read and encoded beside the loop from copies of the records.
+struct UploadSources {
+    Json indicators;
+    Json current, previous;
+};
+
+std::function<void()> prepareUploads(App& app, std::shared_ptr<BackupRun> run, const UploadSources& from) {
+    engine::Files& files = app.engine().files();
+    auto uploads = std::make_shared<std::vector<Upload>>();
+    const std::string listName = qv::dataFileName("indicators", false);
+    std::optional<std::string> list = files.read(engine::Folder::Documents, listName);
+    uploads->push_back({listName, list ? std::move(*list) : qv::encodeIndented(from.indicators)});
+    const std::string archiveName = run->archiveBase + ".zip";
+    std::optional<std::string> archive = files.read(engine::Folder::Temporary, archiveName);
+    if (!archive)
+        return [&app, run, archiveName] { fail(app, run, "the archive " + archiveName + " could not be read"); };
+    uploads->push_back({archiveName, std::move(*archive)});
+    uploads->push_back({qv::dataFileName(monthBaseName(run->month), true), qv::encodeCompact(from.current)});
+    if (run->previousLoaded)
+        uploads->push_back({qv::dataFileName(monthBaseName(run->previous), true), qv::encodeCompact(from.previous)});
+    return [&app, run, uploads] {
+        if (app.network && app.network->backup == run) uploadStep(app, run, uploads, 0);
+    };
+}
+
+Json recordOf(App& app, const std::string& month) {
+    const Json* record = qv::member(app.BB.didata, month);
+    return record ? *record : Json::object();
+}
+
 void startChain(App& app, const std::shared_ptr<BackupRun>& run) {
     if (!run->chainDue || !run->archiveDone || run->chainStarted) return;
     run->chainStarted = true;
     if (!run->archiveOk) return fail(app, run, "the archive could not be made (" + run->archiveWhy + ")");
-    auto uploads = std::make_shared<std::vector<Upload>>();
-    const std::string listName = qv::dataFileName("indicators", false);
-    std::optional<std::string> list = app.QV.files.read(qv::Folder::Documents, listName);
-    uploads->push_back({listName, list ? *list : qv::encodeIndented(app.dailyIndicators)});
-    const std::string archiveName = run->archiveBase + ".zip";
-    std::optional<std::string> archive = app.QV.files.read(qv::Folder::Temporary, archiveName);
-    if (!archive) return fail(app, run, "the archive " + archiveName + " could not be read");
-    uploads->push_back({archiveName, std::move(*archive)});
-    uploads->push_back({qv::dataFileName(monthBaseName(run->month), true), monthJson(app, run->month)});
-    if (run->previousLoaded)
-        uploads->push_back({qv::dataFileName(monthBaseName(run->previous), true), monthJson(app, run->previous)});
-    uploadStep(app, run, uploads, 0);
+    UploadSources sources{app.dailyIndicators, recordOf(app, run->month),
+                          run->previousLoaded ? recordOf(app, run->previous) : Json::object()};
+    inBackground(app, [&app, run, sources = std::move(sources)] { return prepareUploads(app, run, sources); });
 }
 
-// Steps 4 and 5: the current month and the run of earlier months on the device, in the
-// temporary folder. Nothing when the current month cannot be written there.
-std::optional<std::vector<std::string>> archiveFiles(App& app, const std::string& month) {
-    const Json* record = qv::member(app.BB.didata, month);
-    if (!qv::saveDataFile(app.QV, monthBaseName(month), record ? *record : Json::object(), qv::Folder::Temporary, true))
-        return std::nullopt;
-    std::vector<std::string> files{qv::dataFileName(monthBaseName(month), true)};
+// Steps 4 and 5, beside the loop: the current month and the run of earlier months on the
+// device, in the temporary folder. An earlier month counts when its file reads as a month
+// record; the walk stops at the first that does not. Nothing when the current month cannot be
+// written there.
+std::optional<std::vector<std::string>> archiveFiles(engine::Files& files, const std::string& month, const Json& record) {
+    const std::string current = qv::dataFileName(monthBaseName(month), true);
+    if (!files.write(engine::Folder::Temporary, current, qv::encodeIndented(record))) return std::nullopt;
+    std::vector<std::string> names{current};
     std::string earlier = getPrevMonth(month);
     for (int n = 0; n < 11 && earlier != month; ++n, earlier = getPrevMonth(earlier)) {
-        if (!checkPrevMonths(app, earlier)) break;
         const std::string file = qv::dataFileName(monthBaseName(earlier), true);
-        if (!qv::copyFile(app.QV, file, qv::Folder::Documents, qv::Folder::Temporary)) break;
-        files.push_back(file);
+        const std::optional<std::string> text = files.read(engine::Folder::Documents, file);
+        const std::optional<Json> value = text ? qv::decodeJson(*text, qv::NullRule::ZeroBeforeComma) : std::nullopt;
+        if (!value || !value->is_object() || !files.write(engine::Folder::Temporary, file, *text)) break;
+        names.push_back(file);
     }
-    return files;
+    return names;
 }
 
 void startArchive(App& app, const std::shared_ptr<BackupRun>& run, const std::vector<std::string>& files) {
@@ -197,12 +229,14 @@ bool sendDataToWebnDB(App& app) {
     run->previous = getPrevMonth(run->month);
     run->previousLoaded = qv::member(app.BB.didata, run->previous) != nullptr;
     run->archiveBase = backupArchiveBase(run->month, app.today());
-    std::optional<std::vector<std::string>> files = archiveFiles(app, run->month);
-    if (!files) {
-        fail(app, run, "the month could not be written to the temporary folder");
-        return true;
-    }
-    startArchive(app, run, *files);
+    inBackground(app, [&app, run, record = recordOf(app, run->month)]() -> std::function<void()> {
+        std::optional<std::vector<std::string>> files = archiveFiles(app.engine().files(), run->month, record);
+        return [&app, run, files = std::move(files)] {
+            if (!app.network || app.network->backup != run) return;
+            if (!files) return fail(app, run, "the month could not be written to the temporary folder");
+            startArchive(app, run, *files);
+        };
+    });
     app.after(kFirstUploadMs, [&app, run] {
         run->chainDue = true;
         startChain(app, run);

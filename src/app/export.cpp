@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/services/mail/mail_composer.h"
+#include "engine/services/background_work.h"
 #include "engine/services/native_services.h"
 #include "engine/services/zip/zip_service.h"
 #include "toolkit/dialogs.h"
@@ -62,6 +63,12 @@ struct ViewState {
     }
 };
 
+// A capture is spread over frames: the page is built in one, painted a band per frame, and
+// its PNG is encoded and written on the background worker, so that no frame waits for a whole
+// picture.
+constexpr int kPaintBands = 3;
+constexpr int64_t kNextFrameMs = 1;
+
 struct CaptureRun {
     explicit CaptureRun(App& a) : app(a) {}
     App& app;
@@ -73,7 +80,14 @@ struct CaptureRun {
         std::string fileName;
     };
     std::vector<Job> jobs;
-    size_t next = 0;
+    size_t next = 0;         // the next job to build
+    size_t writing = 0;      // pictures with the worker, not yet written
+    bool stopped = false;    // a picture failed: no further one is started
+    bool finishing = false;
+    engine::GroupPtr page;   // the page being painted, and its picture
+    std::unique_ptr<engine::CapturedPicture> picture;
+    int band = 0;
+    int64_t builtAtMs = 0;
     ExportFiles pictures;
     std::function<void(const ExportFiles&)> onDone;
 };
@@ -83,29 +97,87 @@ void finishCaptures(const std::shared_ptr<CaptureRun>& run) {
     Navigator::close(app.QV.overlays.cleanup);
     run->saved.restore(app);
     app.engine().markDirty();
-    if (run->onDone) run->onDone(run->pictures);
+    // The caller's next step gets a frame of its own, apart from the closing of the page.
+    app.after(kNextFrameMs, [run] {
+        if (run->onDone) run->onDone(run->pictures);
+    });
+}
+
+void finishWhenIdle(const std::shared_ptr<CaptureRun>& run) {
+    const bool allStarted = run->stopped || (run->next >= run->jobs.size() && !run->picture);
+    if (run->finishing || run->writing > 0 || !allStarted) return;
+    run->finishing = true;
+    run->app.after(kAfterLastCaptureMs, [run] { finishCaptures(run); });
+}
+
+void pictureFailed(const std::shared_ptr<CaptureRun>& run, const std::string& fileName) {
+    if (run->pictures.error.empty())
+        run->pictures.error = "The graph picture " + fileName + " could not be saved in the temporary folder.";
+    run->stopped = true;
+}
+
+void pictureWritten(const std::shared_ptr<CaptureRun>& run, const std::string& fileName, bool ok) {
+    --run->writing;
+    if (!ok) pictureFailed(run, fileName);
+    else if (!run->stopped) run->pictures.names.push_back(fileName);
+    finishWhenIdle(run);
+}
+
+void writePicture(const std::shared_ptr<CaptureRun>& run, const CaptureRun::Job& job) {
+    App& app = run->app;
+    const auto path = app.engine().files().pathOf(engine::Folder::Temporary, job.fileName);
+    std::shared_ptr<engine::CapturedPicture> picture = std::move(run->picture);
+    if (!path) return pictureFailed(run, job.fileName);
+    ++run->writing;
+    engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
+    if (!background) return pictureWritten(run, job.fileName, picture->writePng(path->string()));
+    background->run([run, picture, file = path->string(), name = job.fileName]() -> std::function<void()> {
+        const bool ok = picture->writePng(file);
+        return [run, name, ok] { pictureWritten(run, name, ok); };
+    });
+}
+
+void captureNext(const std::shared_ptr<CaptureRun>& run);
+
+void paintBand(const std::shared_ptr<CaptureRun>& run) {
+    App& app = run->app;
+    if (run->stopped) {
+        run->picture.reset();
+        return finishWhenIdle(run);
+    }
+    // Something closed the page between two bands (the back key): it is built again.
+    if (run->page->removed()) {
+        run->picture.reset();
+        --run->next;
+        return captureNext(run);
+    }
+    run->renderer->paintCaptureBand(*run->picture, *run->page, run->band++, kPaintBands);
+    if (run->band < kPaintBands) return app.after(kNextFrameMs, [run] { paintBand(run); });
+    writePicture(run, run->jobs[run->next - 1]);
+    run->page.reset();
+    if (run->stopped || run->next >= run->jobs.size()) return finishWhenIdle(run);
+    const int64_t spent = app.engine().clock().nowMs() - run->builtAtMs;
+    app.after(std::max(kNextFrameMs, kCapturePitchMs - spent), [run] { captureNext(run); });
 }
 
 void captureNext(const std::shared_ptr<CaptureRun>& run) {
     App& app = run->app;
+    if (run->stopped) return finishWhenIdle(run);
     const CaptureRun::Job& job = run->jobs[run->next++];
     app.PAGENUM = job.page;
-    engine::GroupPtr page = showGraphs(app, false, "", job.division);
+    run->builtAtMs = app.engine().clock().nowMs();
+    run->page = showGraphs(app, false, "", job.division);
     const engine::ScreenMetrics& m = app.engine().metrics();
-    const auto path = app.engine().files().pathOf(engine::Folder::Temporary, job.fileName);
     // The page covers the whole screen, so a picture of it is the picture of the scene.
-    const bool saved = path && run->renderer->captureObject(*page, path->string(), m.scale,
-                                                            {m.LEFTEDGE, m.TOPEDGE, m.RIGHTEDGE, m.BOTEDGE});
-    if (saved) {
-        run->pictures.names.push_back(job.fileName);
-    } else {
-        run->pictures.error = "The graph picture " + job.fileName + " could not be saved in the temporary folder.";
+    run->picture = run->page ? run->renderer->startCapture(*run->page, m.scale,
+                                                           {m.LEFTEDGE, m.TOPEDGE, m.RIGHTEDGE, m.BOTEDGE})
+                             : nullptr;
+    if (!run->picture) {
+        pictureFailed(run, job.fileName);
+        return finishWhenIdle(run);
     }
-    if (!saved || run->next >= run->jobs.size()) {
-        app.after(kAfterLastCaptureMs, [run] { finishCaptures(run); });
-        return;
-    }
-    app.after(kCapturePitchMs, [run] { captureNext(run); });
+    run->band = 0;
+    app.after(kNextFrameMs, [run] { paintBand(run); });
 }
 
 struct EmailFlow {

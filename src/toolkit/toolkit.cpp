@@ -98,19 +98,28 @@ bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) 
         noteReadable(folder, name);
         return true;
     }
-    const std::string base = name + "." + damaged_.at({folder, name}) + "-" + compactStamp(wall.now());
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (files.exists(folder, aside)) continue;
-        if (files.renameNoReplace(folder, name, aside)) {
-            log.line("file " + name + " kept as " + aside);
-            noteReadable(folder, name);
-            return true;
-        }
-        if (!files.exists(folder, aside)) break;  // not a race for the name: the folder refuses
+    if (std::optional<std::string> aside = moveAside(files, folder, name, asideBase(name, damaged_.at({folder, name})))) {
+        log.line("file " + name + " kept as " + *aside);
+        noteReadable(folder, name);
+        return true;
     }
     log.line("damaged file " + name + " could not be moved aside: it is not replaced");
     return false;
+}
+
+std::string Toolkit::asideBase(const std::string& name, const std::string& label) const {
+    return name + "." + label + "-" + compactStamp(wall.now());
+}
+
+std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder, const std::string& name,
+                                     const std::string& base) {
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (files.exists(folder, aside)) continue;
+        if (files.renameNoReplace(folder, name, aside)) return aside;
+        if (!files.exists(folder, aside)) break;  // not a race for the name: the folder refuses
+    }
+    return std::nullopt;
 }
 
 }  // namespace qv

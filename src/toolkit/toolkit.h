@@ -8,6 +8,7 @@
 #include <random>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -123,6 +124,8 @@ public:
     // False when the damaged file is still in the way, or could not be read at all: the caller
     // must not write.
     bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
+    // name + "." + label + "-" + local time: the name a file kept aside now starts with.
+    std::string asideBase(const std::string& name, const std::string& label) const;
 
     // A file that is there but could not be read (no permission, an I/O error): it is not
     // missing, so nothing writes over it for the rest of the run. tellUnreadable() shows the
@@ -160,5 +163,10 @@ private:
     // Noted files and the label of their kept copy ("damaged" or "replaced").
     std::map<std::pair<engine::Folder, std::string>, std::string> damaged_;
 };
+
+// Renames name to base, or base + "-2", "-3", ... (the first that is free; a kept copy is never
+// replaced). The name it now has, or nothing when it could not be moved. Any thread.
+std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder, const std::string& name,
+                                     const std::string& base);
 
 }  // namespace qv

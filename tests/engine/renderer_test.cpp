@@ -409,6 +409,30 @@ TEST_F(RendererTest, CaptureObjectWithinTheVisibleAreaCutsWhatIsOffScreen) {
     EXPECT_TRUE(colourNear(png.at(0, 50), kBlue));
 }
 
+TEST_F(RendererTest, ACapturePaintedInBandsIsThePictureOfOneCapture) {
+    // Edges, text and see-through parts cross the band borders, at a scale that is not whole.
+    auto parent = root->newGroup();
+    parent->xScale = parent->yScale = 1.37;
+    parent->alpha = 0.8;
+    auto disc = parent->newCircle(300, 300, 170);
+    disc->fill = kGreenFill;
+    auto bar = parent->newRect(300, 330, 500, 41);
+    bar->rotation = 17;
+    bar->fill = Color{1, 0, 0, 0.5};
+    auto label = parent->newText("Blood glucose 7.5", 300, 420, "Roboto-Regular", 44);
+    label->fill = Color{0, 0, 1, 1};
+    const std::string whole = (folder / "whole.png").string();
+    ASSERT_TRUE(renderer.captureObject(*parent, whole));
+    std::ifstream in(whole, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int bands : {1, 3, 7}) {
+        std::unique_ptr<CapturedPicture> picture = renderer.startCapture(*parent);
+        ASSERT_TRUE(picture);
+        for (int band = 0; band < bands; ++band) renderer.paintCaptureBand(*picture, *parent, band, bands);
+        EXPECT_EQ(picture->encodePng(), expected) << bands << " bands";
+    }
+}
+
 TEST_F(RendererTest, CaptureScreenWritesThePixelSizeAndFailsCleanly) {
     auto content = root->newRect(540, 960, 1080, 1920);
     content->fill = kGreenFill;

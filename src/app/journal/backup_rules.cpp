@@ -53,7 +53,7 @@ std::optional<std::string> shapeProblem(const Json& value, DownloadKind kind) {
 }  // namespace
 
 std::optional<std::string> downloadProblem(const std::string& fileName, const std::optional<std::string>& resultHeader,
-                                           const std::string& body, DownloadKind kind) {
+                                           const std::string& body, DownloadKind kind, Json* decoded) {
     if (!resultHeader) return "Dropbox's answer did not name the file";
     const std::optional<Json> result = qv::decodeJson(*resultHeader);
     const Json* name = result ? qv::member(*result, "name") : nullptr;
@@ -61,9 +61,10 @@ std::optional<std::string> downloadProblem(const std::string& fileName, const st
     const std::string given = name->get<std::string>();
     if (given.find_first_of("/\\") != std::string::npos || given.find("..") != std::string::npos || given != fileName)
         return "Dropbox's answer named another file than " + fileName;
-    const std::optional<Json> value = qv::decodeJson(body, qv::NullRule::ZeroBeforeComma);
+    std::optional<Json> value = qv::decodeJson(body, qv::NullRule::ZeroBeforeComma);
     if (!value) return fileName + " on Dropbox is not a readable data file";
     if (std::optional<std::string> problem = shapeProblem(*value, kind)) return fileName + " on Dropbox cannot be used: " + *problem;
+    if (decoded) *decoded = std::move(*value);
     return std::nullopt;
 }
 

@@ -30,8 +30,8 @@ enum class DownloadKind { IndicatorList, Month };
 // Why a downloaded file may not replace the journal's file fileName, or nothing when it may: the
 // result header must be JSON naming exactly fileName (no path separator, no ".."), and the body
 // must be JSON of the right shape: a list of indicator records with text names, or a month
-// record with at least one division record.
+// record with at least one division record. When it may, decoded (if given) gets the body's value.
 std::optional<std::string> downloadProblem(const std::string& fileName, const std::optional<std::string>& resultHeader,
-                                           const std::string& body, DownloadKind kind);
+                                           const std::string& body, DownloadKind kind, Json* decoded = nullptr);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // missing month, normalising day lists, fitting values between base and maximum, the year check
 // and cleaning of a month left from last year, saving, the histories across months and the
 // readiness measure of the analysis.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ std::string getPrevMonth(const std::string& month);
 // The month's record from its file in the documents folder, or nothing when the file is missing
 // or unreadable. A file that is not a month record is noted as damaged, so the next write over
 // it keeps it aside.
-std::optional<Json> checkPrevMonths(App& app, const std::string& month);
+// With known, a record given there under the file's name ("wendleDat_Mar.json") is taken
+// instead of reading the file again (the file holds exactly those bytes).
+using KnownMonths = std::map<std::string, Json>;
+std::optional<Json> checkPrevMonths(App& app, const std::string& month, KnownMonths* known = nullptr);
 
 // Replaces the months of didata with the month files: the current month, then the months before
 // it back to the first one without a file. Sets TIMEDIVS, timeDivNames and orderedDivs.
-void loadAllMonths(App& app);
+void loadAllMonths(App& app, KnownMonths* known = nullptr);
 
 // Writes the indicator list file, then the month's file when didata holds the month. True when
 // everything it wrote was written.

@@ -42,8 +42,8 @@ void adoptCurrentNames(App& app, Json& month) {
     }
 }
 
-void loadCurrentMonth(App& app, const std::string& current) {
-    std::optional<Json> record = checkPrevMonths(app, current);
+void loadCurrentMonth(App& app, const std::string& current, KnownMonths* known) {
+    std::optional<Json> record = checkPrevMonths(app, current, known);
     if (!record) {
         app.BB.TIMEDIVS = Json{{"R", "00:00"}};
         return;
@@ -57,9 +57,9 @@ void loadCurrentMonth(App& app, const std::string& current) {
     app.BB.TIMEDIVS = getTimeRanges(month, debugTrace(app));
 }
 
-void loadEarlierMonths(App& app, const std::string& current) {
+void loadEarlierMonths(App& app, const std::string& current, KnownMonths* known) {
     for (std::string month = getPrevMonth(current); month != current; month = getPrevMonth(month)) {
-        std::optional<Json> record = checkPrevMonths(app, month);
+        std::optional<Json> record = checkPrevMonths(app, month, known);
         if (!record) break;
         adoptCurrentNames(app, *record);
         if (!hasDivisionKey(*record)) record = wrappedAsDivisionR(std::move(*record));
@@ -80,10 +80,16 @@ std::string getPrevMonth(const std::string& month) {
     return "Dec";
 }
 
-std::optional<Json> checkPrevMonths(App& app, const std::string& month) {
-    std::optional<Json> record = qv::loadDataFile(app.QV, monthBaseName(month), qv::Folder::Documents, true);
-    if (!record) return std::nullopt;
+std::optional<Json> checkPrevMonths(App& app, const std::string& month, KnownMonths* known) {
     const std::string file = qv::dataFileName(monthBaseName(month), true);
+    std::optional<Json> record;
+    if (auto given = known ? known->find(file) : KnownMonths::iterator{}; known && given != known->end()) {
+        record = std::move(given->second);
+        known->erase(given);
+    } else {
+        record = qv::loadDataFile(app.QV, monthBaseName(month), qv::Folder::Documents, true);
+    }
+    if (!record) return std::nullopt;
     if (!record->is_object()) {
         app.QV.noteDamaged(qv::Folder::Documents, file, "not a month record");
         return std::nullopt;
@@ -98,13 +104,15 @@ std::optional<Json> checkPrevMonths(App& app, const std::string& month) {
     return record;
 }
 
-void loadAllMonths(App& app) {
+void loadAllMonths(App& app, KnownMonths* known) {
     const std::string current = app.currentMonth();
     // Months past the first one without a file are not held, whatever an earlier load held.
     app.BB.didata = Json::object();
-    loadCurrentMonth(app, current);
+    // Room for the year: a member list that grows copies every month already in it.
+    app.BB.didata.get_ref<Json::object_t&>().reserve(12);
+    loadCurrentMonth(app, current, known);
     collectCurrentDivisions(app, current);
-    loadEarlierMonths(app, current);
+    loadEarlierMonths(app, current, known);
     const std::vector<std::string> ordered = orderTimeSlots(app.BB.TIMEDIVS, debugTrace(app));
     app.lobal["orderedDivs"] = ordered;
     app.BB.TIMEDIVS = elimDupTimes(app.BB.TIMEDIVS, ordered, debugTrace(app));

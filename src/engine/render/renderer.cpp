@@ -114,30 +114,77 @@ bool Renderer::captureScreen(const Group& root, const ScreenMetrics& metrics, co
     return false;
 }
 
-bool Renderer::captureObject(const DisplayObject& object, const std::string& pngPath, double scale,
-                             const Bounds& within) {
+struct CapturedPicture::Pixels {
+    Pixels(int width, int height) : canvas(width, height) {}
+    Canvas canvas;
+    Bounds area;
+    double scale = 1;
+    Affine parent;     // the object's parent's content transform
+    bool flat = false; // that transform has no area: the picture stays empty
+    double alpha = 1;
+};
+
+CapturedPicture::~CapturedPicture() { delete pixels_; }
+int CapturedPicture::width() const { return cairo_image_surface_get_width(pixels_->canvas.surface()); }
+int CapturedPicture::height() const { return cairo_image_surface_get_height(pixels_->canvas.surface()); }
+
+std::string CapturedPicture::encodePng() const {
+    cairo_surface_flush(pixels_->canvas.surface());
+    return encodePngFast(pixels_->canvas.surface());
+}
+
+bool CapturedPicture::writePng(const std::string& pngPath) const {
+    return writePngFile(pixels_->canvas.surface(), pngPath, PngEncoding::Fast);
+}
+
+std::unique_ptr<CapturedPicture> Renderer::startCapture(const DisplayObject& object, double scale, const Bounds& within) {
     Bounds area = object.contentBounds();
     if (!within.empty()) area = intersection(area, within);
     const double w = std::ceil(area.width() * scale - 1e-9), h = std::ceil(area.height() * scale - 1e-9);
     if (area.empty() || !(scale > 0) || !sensibleSize(std::max(1, int(w)), std::max(1, int(h)))) {
         impl_->log.line("Capture of \"" + object.name + "\" refused: nothing visible to capture at scale " +
                         std::to_string(scale) + ".");
-        return false;
+        return nullptr;
     }
-    Canvas canvas(std::max(1, int(w)), std::max(1, int(h)));
-    cairo_t* cr = canvas.cr();
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -area.left, -area.top);
+    auto* pixels = new CapturedPicture::Pixels(std::max(1, int(w)), std::max(1, int(h)));
+    pixels->area = area;
+    pixels->scale = scale;
     if (const Group* parent = object.parent()) {
-        const Affine m = parent->contentTransform();
-        const double det = m.a * m.d - m.b * m.c;
-        if (!(std::abs(det) > 1e-12)) return writePngFile(canvas.surface(), pngPath, PngEncoding::Fast);
+        pixels->parent = parent->contentTransform();
+        const Affine& m = pixels->parent;
+        pixels->flat = !(std::abs(m.a * m.d - m.b * m.c) > 1e-12);
+    }
+    pixels->alpha = ancestorsAlpha(object);
+    return std::unique_ptr<CapturedPicture>(new CapturedPicture(pixels));
+}
+
+void Renderer::paintCaptureBand(CapturedPicture& picture, const DisplayObject& object, int band, int bands) {
+    CapturedPicture::Pixels& p = *picture.pixels_;
+    if (p.flat || bands < 1 || band < 0 || band >= bands) return;
+    cairo_t* cr = p.canvas.cr();
+    const int height = picture.height();
+    const int top = height * band / bands, bottom = height * (band + 1) / bands;
+    if (bottom <= top) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, top, picture.width(), bottom - top);
+    cairo_clip(cr);
+    cairo_scale(cr, p.scale, p.scale);
+    cairo_translate(cr, -p.area.left, -p.area.top);
+    if (object.parent()) {
         cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
+        cairo_matrix_init(&matrix, p.parent.a, p.parent.b, p.parent.c, p.parent.d, p.parent.e, p.parent.f);
         cairo_transform(cr, &matrix);
     }
-    impl_->painter.paint(cr, object, ancestorsAlpha(object));
-    if (writePngFile(canvas.surface(), pngPath, PngEncoding::Fast)) return true;
+    impl_->painter.paint(cr, object, p.alpha);
+    cairo_restore(cr);
+}
+
+bool Renderer::captureObject(const DisplayObject& object, const std::string& pngPath, double scale,
+                             const Bounds& within) {
+    std::unique_ptr<CapturedPicture> picture = startCapture(object, scale, within);
+    if (!picture) return false;
+    paintCaptureBand(*picture, object, 0, 1);
+    if (picture->writePng(pngPath)) return true;
     impl_->log.line("Capture of \"" + object.name + "\" could not be written to " + pngPath);
     return false;
 }

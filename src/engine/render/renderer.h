@@ -1,6 +1,7 @@
 #pragma once
 // Drawing the display tree with Cairo (shapes, images) and Pango (text, Roboto).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,27 @@ typedef struct _cairo cairo_t;
 namespace engine {
 
 class Log;
+
+// A capture's pixels, painted by the renderer a band at a time and encoded on any thread.
+class CapturedPicture {
+public:
+    ~CapturedPicture();
+    CapturedPicture(const CapturedPicture&) = delete;
+    CapturedPicture& operator=(const CapturedPicture&) = delete;
+    int width() const;
+    int height() const;
+    // The PNG bytes (fast encoding); empty when they cannot be made. Safe on any thread once
+    // painting is over, as the pixels belong to the picture alone.
+    std::string encodePng() const;
+    // Encodes and replaces path atomically; false when that fails (the old file stays).
+    bool writePng(const std::string& pngPath) const;
+
+private:
+    friend class Renderer;
+    struct Pixels;
+    explicit CapturedPicture(Pixels* pixels) : pixels_(pixels) {}
+    Pixels* pixels_;
+};
 
 class Renderer {
 public:
@@ -35,6 +57,13 @@ public:
     // nothing to capture or the file cannot be written; both are logged.
     bool captureObject(const DisplayObject& object, const std::string& pngPath, double scale = 1.0,
                        const Bounds& within = {});
+    // The same picture made in steps, so that no single frame pays for all of it: startCapture
+    // fixes the area and the pixel size (nothing, logged, when there is nothing to capture), and
+    // paintCaptureBand draws band `band` (0-based, top first) of `bands` equal rows. The object
+    // must not change between the bands; painting all of them gives captureObject's picture.
+    std::unique_ptr<CapturedPicture> startCapture(const DisplayObject& object, double scale = 1.0,
+                                                  const Bounds& within = {});
+    void paintCaptureBand(CapturedPicture& picture, const DisplayObject& object, int band, int bands);
     // The screen as 32-bit ARGB pixels (row-major, width*height), for pixel checks.
     std::vector<uint32_t> renderPixels(const Group& root, const ScreenMetrics& metrics, int& width, int& height);
 

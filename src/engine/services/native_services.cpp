@@ -19,6 +19,7 @@ NativeServices makeNativeServices(Engine& engine, bool headless) {
     if (!headless) services.viewer = makeFileViewer(*services.launcher, log);
     services.device = makeDesktopDevice(engine.config().device, log, [&engine] { engine.requestExit(); });
     services.busy = std::make_unique<BusyIndicator>(engine);
+    services.background = std::make_unique<BackgroundWork>(post);
     return services;
 }
 

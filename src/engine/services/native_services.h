@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/widgets/busy_indicator.h"
+#include "engine/services/background_work.h"
 #include "engine/services/credentials/credential_store.h"
 #include "engine/services/device_facts.h"
 #include "engine/engine.h"
@@ -31,6 +32,7 @@ struct NativeServices {
     std::unique_ptr<FileViewer> viewer;  // the window only: null headless
     std::unique_ptr<Device> device;
     std::unique_ptr<BusyIndicator> busy;
+    std::unique_ptr<BackgroundWork> background;  // pictures and files prepared beside the loop
 };
 
 // Device facts come from engine.config().device (see readDeviceFacts).
