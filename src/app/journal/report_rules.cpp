@@ -7,6 +7,7 @@
 
 #include "app/journal/blackboard.h"
 #include "app/journal/day_lists.h"
+#include "app/journal/export_rules.h"
 
 namespace app {
 namespace {
@@ -149,6 +150,20 @@ std::string reportNote(const Json& didata, const CalendarDay& day, const std::st
         out += c;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string reportCellText(const Json* entry, bool yesno) {
+    constexpr size_t kMostCharacters = 12;
+    const std::string text = csvValue(entry, yesno);
+    std::string out;
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool starts = (byte & 0xC0) != 0x80;
+        if (starts && ++characters > kMostCharacters) return out + "\u2026";
+        out += byte < 0x20 || byte == 0x7f ? ' ' : text[i];
+    }
     return out;
 }
 

@@ -58,6 +58,11 @@ const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::s
 // into " / " so a note stays one entry; empty when there is none.
 std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division);
 
+// A table cell: the entry as the export writes it (csvValue), on one line, and at most 12
+// characters (a longer text, which only a damaged file holds, ends in "…"), so that the rows of
+// every column stay level with their dates.
+std::string reportCellText(const Json* entry, bool yesno);
+
 // A long text in pieces of at most `most` bytes, each ending at a blank where one is near and
 // never inside a character, so that each piece fits a page.
 std::vector<std::string> textPieces(const std::string& text, size_t most);

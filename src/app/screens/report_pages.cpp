@@ -295,10 +295,11 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         std::string values;
         for (size_t d = 0; d < days; ++d) {
             if (d) values += "\n";
-            values += csvValue(reportEntry(app.BB.didata, sheet.days[firstDay + d], division.key, name), yesno);
+            values += reportCellText(reportEntry(app.BB.didata, sheet.days[firstDay + d], division.key, name), yesno);
         }
         const double x = left + kDateColumn + columnWidth * double(c);
-        if (!values.empty()) addText(*page, values, x + columnWidth / 2, y, kRegular, kBodySize, columnWidth - 4, kInk,
+        // Never wrapped: a wrapped line would push the days below it off their rows.
+        if (!values.empty()) addText(*page, values, x + columnWidth / 2, y, kRegular, kBodySize, 0, kInk,
                                      engine::TextAlign::Center);
         addRule(*page, x, y - columns.headerHeight, x, y + line * double(days), 0.3);
     }

@@ -78,6 +78,32 @@ TEST(ReportRules, LongTextsInPiecesThatKeepCharactersWhole) {
     EXPECT_EQ(app::textPieces(emoji, 30)[0].size(), 28u);
 }
 
+TEST(ReportRules, CellsAreOneShortLine) {
+    const struct {
+        app::Json entry;
+        bool yesno;
+        const char* shown;
+    } cases[] = {
+        {5, false, "5"},
+        {36.5, false, "36.5"},
+        {nullptr, false, ""},
+        {true, true, "yes"},
+        {false, true, "no"},
+        {nullptr, true, ""},
+        {"a\nb", false, "a b"},
+        {"\u05DB\u05D0\u05D1 and more than twelve", false, "\u05DB\u05D0\u05D1 and more\u2026"},
+        {"\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634"
+         "\U0001F634\U0001F634\U0001F634",
+         false,
+         "\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634"
+         "\U0001F634\U0001F634\u2026"},
+    };
+    for (const auto& c : cases) {
+        const app::Json* entry = c.entry.is_null() ? nullptr : &c.entry;
+        EXPECT_EQ(app::reportCellText(entry, c.yesno), c.shown) << c.entry;
+    }
+}
+
 TEST(ReportRules, TablePiecesCoverEveryCellOnce) {
     const struct {
         size_t columns, days, perPage, rows, pieces;

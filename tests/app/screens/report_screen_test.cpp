@@ -6,10 +6,12 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/screens/report_screen.h"
 #include "engine/recording_launcher.h"
+#include "engine/render/renderer.h"
 #include "engine/services/native_services.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
@@ -65,6 +67,14 @@ protected:
         return std::filesystem::absolute(folders->temporary() / name);
     }
 
+    // With ROZAZED_SHOTS=DIR, a picture of the screen as DIR/NAME.png, for a person to look at.
+    void shot(const std::string& name) {
+        if (const char* folder = std::getenv("ROZAZED_SHOTS")) {
+            engine::Renderer renderer(engine->config().assetsFolder, log);
+            renderer.captureScreen(engine->root(), engine->metrics(), std::string(folder) + "/" + name + ".png");
+        }
+    }
+
     engine::NativeServices services;
     RecordingLauncher* launcher = nullptr;
 };
@@ -98,6 +108,7 @@ TEST_F(ReportScreenTest, MadeFromTheMenuMailedAndOpenedInTheWindow) {
     EXPECT_EQ(parsed, "Health report Mar07\n1 wendleReport_Mar07_3months.pdf application/pdf\n" + digest);
 
     ASSERT_TRUE(shown("report:open"));
+    shot("report-window");
     tap("report:open");
     ASSERT_EQ(launcher->launched.size(), 2u);
     EXPECT_EQ(launcher->launched[1], (std::vector<std::string>{"xdg-open", pdf.string()}));
