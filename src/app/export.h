@@ -42,9 +42,9 @@ std::string zipDataSet(App& app, const std::vector<std::string>& files, const st
                        std::function<void(const engine::ZipResult&)> onDone);
 
 // The mail export: month files, pictures, the month's PDF report, archive "wendleDat_" + Mon + DD
-// + ".zip", then the mail composer with subject "Health journal " + Mon + DD and the archive attached. Failures reach the
-// user as an alert that says why; without a mail program the alert names the archive's full path.
-// Returns true at once; the rest runs on timers and callbacks.
+// + ".zip", then the mail composer with subject "Health journal " + Mon + DD and the archive
+// attached. Failures reach the user as an alert that says why; without a mail program the alert
+// names the archive's full path. Returns true at once; the rest runs on timers and callbacks.
 bool emailData(App& app);
 
 // Registers emailData as the flow screen::email.
