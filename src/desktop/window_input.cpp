@@ -15,14 +15,14 @@ FieldKey fieldKeyFor(const SDL_Keysym& key) {
     if (shift && key.sym == SDLK_INSERT) return {FieldKeyAction::Paste, {}};
     if (control && key.sym == SDLK_a) return {FieldKeyAction::EditKey, "selectall"};
     if ((control && key.sym == SDLK_c) || (control && key.sym == SDLK_INSERT)) return {FieldKeyAction::EditKey, "copy"};
-    if ((control && key.sym == SDLK_x) || (shift && key.sym == SDLK_DELETE)) return {FieldKeyAction::EditKey, "cut"};
+    if (control && key.sym == SDLK_x) return {FieldKeyAction::EditKey, "cut"};
     // Shift with a cursor key extends the selection.
     const auto move = [shift](const char* name) { return FieldKey{FieldKeyAction::EditKey, (shift ? "shift+" : "") + std::string(name)}; };
     switch (key.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return {FieldKeyAction::Submit, {}};
         case SDLK_BACKSPACE: return {FieldKeyAction::EditKey, "backspace"};
-        case SDLK_DELETE: return {FieldKeyAction::EditKey, "delete"};
+        case SDLK_DELETE: return move("delete");  // Shift+Delete cuts a selection
         case SDLK_LEFT: return move("left");
         case SDLK_RIGHT: return move("right");
         case SDLK_UP: return move("up");

@@ -18,7 +18,7 @@ enum class FieldKeyAction { None, EditKey, Submit, Paste };
 struct FieldKey {
     FieldKeyAction action = FieldKeyAction::None;
     // For EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down" (the moves
-    // with "shift+" in front while Shift is held), "selectall", "copy", "cut".
+    // and delete with "shift+" in front while Shift is held), "selectall", "copy", "cut".
     std::string editKey;
 };
 FieldKey fieldKeyFor(const SDL_Keysym& key);

@@ -33,8 +33,8 @@ public:
     virtual void clearAll() = 0;                        // select all and delete
     virtual void submit() = 0;                          // the return key
     // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down"; the
-    // same with "shift+" in front extend the selection; "selectall", "copy", "cut", "paste"
-    // (through the engine's clipboard).
+    // moves with "shift+" in front extend the selection ("shift+delete" cuts one); "selectall",
+    // "copy", "cut", "paste" (through the engine's clipboard).
     virtual void editKey(const std::string& key) = 0;
 };
 

@@ -146,7 +146,7 @@ TEST(WindowInput, KeysMapToFieldActionsAndKeyNames) {
         {SDLK_LEFT, KMOD_LSHIFT, "shift+left"}, {SDLK_END, KMOD_RSHIFT, "shift+end"},
         {SDLK_UP, KMOD_LSHIFT, "shift+up"},     {SDLK_a, KMOD_LCTRL, "selectall"},
         {SDLK_c, KMOD_RCTRL, "copy"},           {SDLK_INSERT, KMOD_LCTRL, "copy"},
-        {SDLK_x, KMOD_LCTRL, "cut"},            {SDLK_DELETE, KMOD_LSHIFT, "cut"},
+        {SDLK_x, KMOD_LCTRL, "cut"},            {SDLK_DELETE, KMOD_LSHIFT, "shift+delete"},
     };
     for (const auto& [sym, mod, name] : selections) {
         EXPECT_EQ(key(sym, mod).action, FieldKeyAction::EditKey) << name;

@@ -228,6 +228,14 @@ TEST_F(TextSelection, CopyCutAndPasteGoThroughTheClipboard) {
     key("end");
     key("paste");
     EXPECT_EQ(box->text(), "Headache  morning😣 all");
+    key("shift+left");
+    engine.clipboard().setText("");
+    key("shift+delete");  // cuts a selection
+    EXPECT_EQ(engine.clipboard().text(), "l");
+    key("home");
+    key("shift+delete");  // without one it deletes as Delete does
+    EXPECT_EQ(box->text(), "eadache  morning😣 al");
+    EXPECT_EQ(engine.clipboard().text(), "l");
     key("selectall");
     EXPECT_TRUE(box->allSelected());
     engine.clipboard().setText("Fine\r\nnow");

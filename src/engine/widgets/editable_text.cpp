@@ -396,6 +396,8 @@ void TextEditor::editKey(const std::string& name) {
     }
     if (key == "paste") return typeText(engine_.clipboard().text());
     if (key == "backspace" || key == "delete") {
+        // Shift+Delete cuts a selection, as on other desktops; without one it deletes.
+        if (hasSelection() && extend && key == "delete") copySelection();
         if (hasSelection()) return deleteSelection();
         if (key == "backspace" && caret_ > 0) replaceRange(backspaceStop(text_, caret_), caret_, "");
         if (key == "delete" && caret_ < text_.size()) replaceRange(caret_, nextCursorStop(text_, caret_), "");
