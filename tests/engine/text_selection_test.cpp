@@ -7,6 +7,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/widgets/text_boundaries.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text_field.h"
 #include "engine_fixture.h"
 #include "pixel_checks.h"
@@ -130,6 +131,30 @@ TEST_F(TextSelection, MouseSelectsByDragDoubleAndTripleClick) {
     drag(start, end);
     EXPECT_TRUE(field->hasKeyboard());
     EXPECT_EQ(field->selectedText(), "Queasy");
+}
+
+// In a scrolling view a drag that begins on a field without the keyboard moves the view, as a
+// finger expects; once the field has the keyboard a drag selects.
+TEST_F(TextSelection, InAScrollingViewAFieldSelectsOnlyOnceItHasTheKeyboard) {
+    auto view = ScrollView::make(engine, 1000, 600);
+    view->x = 540, view->y = 1500;
+    engine.stage().insert(view);
+    view->content().newRect(500, 1000, 1000, 2000);  // 2000 tall in a 600 frame
+    auto inner = TextField::make(engine, 700, 100);
+    inner->x = 500, inner->y = 100;
+    view->content().insert(inner);
+    inner->setText("Pain in the left knee");
+    const Point start = before(*inner, 0), end = before(*inner, 4);
+    drag({start.x, start.y}, {end.x, start.y - 200});
+    EXPECT_GT(view->scrollY(), 100) << "the view moved";
+    EXPECT_FALSE(inner->hasKeyboard());
+    view->scrollTo(0);
+    click(start, 1);  // a tap gives it the keyboard
+    ASSERT_TRUE(inner->hasKeyboard());
+    engine.advance(clock, 1000);
+    drag(start, end);
+    EXPECT_EQ(inner->selectedText(), "Pain");
+    EXPECT_DOUBLE_EQ(view->scrollY(), 0);
 }
 
 TEST_F(TextSelection, ShiftWithTheCursorKeysMovesOneEndByWholeCharacters) {
