@@ -8,6 +8,7 @@
 
 #include "desktop/app_start.h"
 #include "desktop/platform.h"
+#include "desktop/sdl_library.h"
 #include "desktop/single_instance.h"
 #include "desktop/window_state.h"
 #include "desktop/window_shell.h"
@@ -83,6 +84,10 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
         return kExitFailed;
     }
     engine::startFontSetUp();  // beside opening the window and reading the files
+    if (std::string missing; !loadSdl(missing)) {
+        reportNoDisplay(missing);
+        return kExitFailed;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reportNoDisplay(std::string("SDL could not start its video: ") + SDL_GetError());
         SDL_Quit();

@@ -31,8 +31,9 @@ struct CredentialOptions {
     bool trySecretService = true;          // false: always the private file (tests)
 };
 
-// Opens the Secret Service store when a service answers within the timeout, else the private
-// file store, and logs which one is in use.
+// The Secret Service store when a service answers within the timeout, else the private file
+// store; the log says which one is in use. With trySecretService the choice (and the service's
+// library) waits for the first use of a secret or of description().
 std::unique_ptr<CredentialStore> openCredentialStore(const CredentialOptions& options, Log& log);
 
 }  // namespace engine

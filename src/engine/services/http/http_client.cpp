@@ -10,8 +10,36 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/services/shared_library.h"
+
 namespace engine {
 namespace {
+
+#define ROZAZED_CURL_FUNCTIONS(X)                                                                          \
+    X(globalInit, curl_global_init) X(easyInit, curl_easy_init) X(easyCleanup, curl_easy_cleanup)          \
+    X(easySetopt, curl_easy_setopt) X(easyGetinfo, curl_easy_getinfo) X(easyStrerror, curl_easy_strerror) \
+    X(slistAppend, curl_slist_append) X(slistFreeAll, curl_slist_free_all) X(multiInit, curl_multi_init)  \
+    X(multiCleanup, curl_multi_cleanup) X(multiAddHandle, curl_multi_add_handle)                          \
+    X(multiRemoveHandle, curl_multi_remove_handle) X(multiPerform, curl_multi_perform)                    \
+    X(multiPoll, curl_multi_poll) X(multiWakeup, curl_multi_wakeup) X(multiInfoRead, curl_multi_info_read) \
+    X(url, curl_url) X(urlSet, curl_url_set) X(urlGet, curl_url_get) X(urlCleanup, curl_url_cleanup)      \
+    X(freeText, curl_free)
+
+// libcurl, opened by the first transfer (on the client's own thread): the program starts
+// without it and its many dependencies.
+struct CurlFunctions {
+    ROZAZED_CURL_FUNCTIONS(ROZAZED_LIBRARY_SLOT)
+};
+
+// The loaded library's functions, or null with why in error.
+const CurlFunctions* loadCurl(std::string& error) {
+    static SharedLibrary library(ROZAZED_CURL_SONAME, "the HTTP library");
+    static CurlFunctions table;
+    static const bool loaded = library.load() ROZAZED_CURL_FUNCTIONS(ROZAZED_LIBRARY_BIND) &&
+                               table.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!loaded) error = library.error().empty() ? "the HTTP library could not be set up" : library.error();
+    return loaded ? &table : nullptr;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -36,23 +64,23 @@ struct ParsedUrl {
     std::string error;
 };
 
-ParsedUrl parseUrl(const std::string& url) {
+ParsedUrl parseUrl(const CurlFunctions& curl, const std::string& url) {
     ParsedUrl out;
-    CURLU* handle = curl_url();
+    CURLU* handle = curl.url();
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(handle, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    if (curl.urlSet(handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl.urlGet(handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        curl.urlGet(handle, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
         out.error = "the address is not a valid URL";
     } else if (!equalsIgnoringCase(scheme, "http") && !equalsIgnoringCase(scheme, "https")) {
         out.error = "only http and https addresses are fetched";
     } else {
         out.host = host;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(handle);
+    curl.freeText(scheme);
+    curl.freeText(host);
+    curl.urlCleanup(handle);
     return out;
 }
 
@@ -71,6 +99,7 @@ std::optional<std::string> requestProblem(const HttpRequest& request, const Pars
 }
 
 struct Transfer {
+    const CurlFunctions* curl = nullptr;  // set once the transfer is configured
     HttpRequest request;
     std::function<void(const HttpResponse&)> onDone;
     std::string host;
@@ -81,8 +110,9 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        curl_slist_free_all(headerList);
-        if (easy) curl_easy_cleanup(easy);
+        if (!curl) return;
+        curl->slistFreeAll(headerList);
+        if (easy) curl->easyCleanup(easy);
     }
 };
 
@@ -113,41 +143,42 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
 }
 
 void configure(Transfer& t) {
+    const auto setopt = t.curl->easySetopt;
     CURL* e = t.easy;
     const HttpRequest& r = t.request;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<int64_t>(r.timeoutMs, 15000)));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Orvane-Rozazed/2.21");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeaderLine);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    setopt(e, CURLOPT_URL, r.url.c_str());
+    setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    setopt(e, CURLOPT_NOSIGNAL, 1L);
+    setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs));
+    setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<int64_t>(r.timeoutMs, 15000)));
+    setopt(e, CURLOPT_USERAGENT, "Orvane-Rozazed/2.21");
+    setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    setopt(e, CURLOPT_WRITEDATA, &t);
+    setopt(e, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    setopt(e, CURLOPT_HEADERDATA, &t);
+    setopt(e, CURLOPT_PRIVATE, &t);
     if (r.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        setopt(e, CURLOPT_POST, 1L);
+        setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+        setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
     } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        setopt(e, CURLOPT_HTTPGET, 1L);
     }
     for (const auto& [name, value] : r.headers)
-        t.headerList = curl_slist_append(t.headerList, (name + (value.empty() ? ";" : ": " + value)).c_str());
+        t.headerList = t.curl->slistAppend(t.headerList, (name + (value.empty() ? ";" : ": " + value)).c_str());
     // No "Expect: 100-continue" round trip before a POST body.
-    t.headerList = curl_slist_append(t.headerList, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    t.headerList = t.curl->slistAppend(t.headerList, "Expect:");
+    setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 }
 
 void finish(Transfer& t, CURLcode code) {
     HttpResponse& response = t.response;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.curl->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     if (code == CURLE_OK) return;
     response.transportError = true;
@@ -156,55 +187,89 @@ void finish(Transfer& t, CURLcode code) {
     else if (code == CURLE_OPERATION_TIMEDOUT)
         response.errorText = "no complete answer within " + std::to_string(t.request.timeoutMs) + " ms";
     else
-        response.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+        response.errorText = t.errorBuffer[0] ? t.errorBuffer : t.curl->easyStrerror(code);
     response.body.clear();
 }
 
+// Its thread starts with the first request and loads libcurl there, so neither the program's
+// start nor the event loop waits for the library.
 class CurlClient final : public HttpClient {
 public:
-    CurlClient(Log& log, PostToLoop post) : log_(log), post_(std::move(post)) {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi_ = curl_multi_init();
-        thread_ = std::thread([this] { loop(); });
-    }
+    CurlClient(Log& log, PostToLoop post) : log_(log), post_(std::move(post)) {}
 
     ~CurlClient() override {
-        stopping_ = true;
-        curl_multi_wakeup(multi_);
-        thread_.join();
-        for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+        CURLM* multi = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            multi = multi_;
+        }
+        if (multi) curl_->multiWakeup(multi);
+        if (thread_.joinable()) thread_.join();
+        if (!multi_) return;
+        for (auto& [easy, transfer] : running_) curl_->multiRemoveHandle(multi_, easy);
         running_.clear();
-        curl_multi_cleanup(multi_);
+        curl_->multiCleanup(multi_);
     }
 
     void request(HttpRequest request, std::function<void(const HttpResponse&)> onDone) override {
         auto transfer = std::make_unique<Transfer>();
-        const ParsedUrl url = parseUrl(request.url);
-        transfer->host = url.host;
         transfer->request = std::move(request);
         transfer->onDone = std::move(onDone);
-        if (const auto problem = requestProblem(transfer->request, url)) {
-            transfer->response.transportError = true;
-            transfer->response.errorText = *problem;
-            deliver(std::move(transfer));
-            return;
-        }
+        CURLM* multi = nullptr;
         {
             std::lock_guard lock(mutex_);
-            incoming_.push_back(std::move(transfer));
+            if (!loadError_.empty()) {
+                transfer->response.transportError = true;
+                transfer->response.errorText = loadError_;
+            } else {
+                incoming_.push_back(std::move(transfer));
+                if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+                multi = multi_;
+            }
         }
-        curl_multi_wakeup(multi_);
+        if (transfer) deliver(std::move(transfer));
+        if (multi) curl_->multiWakeup(multi);
     }
 
 private:
     void loop() {
+        std::string error;
+        const CurlFunctions* curl = loadCurl(error);
+        {
+            std::lock_guard lock(mutex_);
+            if (curl) {
+                curl_ = curl;
+                multi_ = curl->multiInit();
+            } else {
+                log_.line("http: " + error);
+                loadError_ = error;
+            }
+        }
+        if (!curl) {
+            failIncoming(error);
+            return;
+        }
         while (!stopping_) {
             startIncoming();
             int stillRunning = 0;
-            curl_multi_perform(multi_, &stillRunning);
+            curl_->multiPerform(multi_, &stillRunning);
             collectFinished();
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_->multiPoll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    // Without the library every request waiting is answered with the reason.
+    void failIncoming(const std::string& error) {
+        std::deque<std::unique_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            waiting.swap(incoming_);
+        }
+        for (auto& transfer : waiting) {
+            transfer->response.transportError = true;
+            transfer->response.errorText = error;
+            deliver(std::move(transfer));
         }
     }
 
@@ -215,9 +280,18 @@ private:
             fresh.swap(incoming_);
         }
         for (auto& transfer : fresh) {
-            transfer->easy = curl_easy_init();
+            const ParsedUrl url = parseUrl(*curl_, transfer->request.url);
+            transfer->host = url.host;
+            if (const auto problem = requestProblem(transfer->request, url)) {
+                transfer->response.transportError = true;
+                transfer->response.errorText = *problem;
+                deliver(std::move(transfer));
+                continue;
+            }
+            transfer->curl = curl_;
+            transfer->easy = curl_->easyInit();
             configure(*transfer);
-            curl_multi_add_handle(multi_, transfer->easy);
+            curl_->multiAddHandle(multi_, transfer->easy);
             CURL* easy = transfer->easy;
             running_.emplace(easy, std::move(transfer));
         }
@@ -225,13 +299,13 @@ private:
 
     void collectFinished() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             const auto it = running_.find(message->easy_handle);
             if (it == running_.end()) continue;
             std::unique_ptr<Transfer> transfer = std::move(it->second);
             running_.erase(it);
-            curl_multi_remove_handle(multi_, transfer->easy);
+            curl_->multiRemoveHandle(multi_, transfer->easy);
             finish(*transfer, message->data.result);
             deliver(std::move(transfer));
         }
@@ -253,8 +327,11 @@ private:
 
     Log& log_;
     PostToLoop post_;
-    CURLM* multi_ = nullptr;
     std::mutex mutex_;
+    // Under mutex_ until the thread has set them, then read-only.
+    const CurlFunctions* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
+    std::string loadError_;
     std::deque<std::unique_ptr<Transfer>> incoming_;
     std::map<CURL*, std::unique_ptr<Transfer>> running_;  // worker thread only
     std::atomic<bool> stopping_{false};

@@ -8,30 +8,53 @@
 #include <optional>
 #include <set>
 
+#include "engine/services/shared_library.h"
 #include "engine/services/worker_thread.h"
 
 namespace engine {
 namespace {
+
+#define ROZAZED_ZIP_FUNCTIONS(X)                                                                              \
+    X(errorInit, zip_error_init) X(errorFini, zip_error_fini) X(errorStrerror, zip_error_strerror)            \
+    X(sourceBufferCreate, zip_source_buffer_create) X(openFromSource, zip_open_from_source)                   \
+    X(sourceKeep, zip_source_keep) X(discard, zip_discard) X(sourceFree, zip_source_free)                     \
+    X(sourceBuffer, zip_source_buffer) X(archiveError, zip_strerror) X(fileAdd, zip_file_add)                     \
+    X(fileSetMtime, zip_file_set_mtime) X(closeArchive, zip_close) X(sourceOpen, zip_source_open)                    \
+    X(sourceStat, zip_source_stat) X(sourceRead, zip_source_read) X(sourceClose, zip_source_close)
+
+// libzip, opened by the first archive (on the service's thread) rather than at program start.
+struct ZipFunctions {
+    ROZAZED_ZIP_FUNCTIONS(ROZAZED_LIBRARY_SLOT)
+};
+
+// The loaded library's functions, or null with why in error.
+const ZipFunctions* loadZip(std::string& error) {
+    static SharedLibrary library(ROZAZED_ZIP_SONAME, "the zip library");
+    static ZipFunctions table;
+    static const bool loaded = library.load() ROZAZED_ZIP_FUNCTIONS(ROZAZED_LIBRARY_BIND);
+    if (!loaded) error = library.error();
+    return loaded ? &table : nullptr;
+}
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // A libzip archive kept in memory, so the finished bytes can be written atomically.
 class MemoryArchive {
 public:
-    MemoryArchive() {
-        zip_error_init(&error_);
-        buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
-        if (buffer_) archive_ = zip_open_from_source(buffer_, ZIP_TRUNCATE, &error_);
-        if (archive_) zip_source_keep(buffer_);
+    explicit MemoryArchive(const ZipFunctions& zip) : zip_(zip) {
+        zip_.errorInit(&error_);
+        buffer_ = zip_.sourceBufferCreate(nullptr, 0, 0, &error_);
+        if (buffer_) archive_ = zip_.openFromSource(buffer_, ZIP_TRUNCATE, &error_);
+        if (archive_) zip_.sourceKeep(buffer_);
     }
     ~MemoryArchive() {
         // We hold one reference to the buffer in every case (our own, or the one a failed open left).
-        if (archive_) zip_discard(archive_);
-        if (buffer_) zip_source_free(buffer_);
-        zip_error_fini(&error_);
+        if (archive_) zip_.discard(archive_);
+        if (buffer_) zip_.sourceFree(buffer_);
+        zip_.errorFini(&error_);
     }
     bool opened() const { return archive_ != nullptr; }
-    std::string errorText() { return zip_error_strerror(&error_); }
+    std::string errorText() { return zip_.errorStrerror(&error_); }
 
     // Adds one entry; the archive takes a copy of the bytes.
     std::optional<std::string> add(const std::string& name, const std::string& bytes, time_t mtime) {
@@ -42,24 +65,24 @@ public:
             if (!copy) return "out of memory for " + quoted(name);
             std::memcpy(copy, bytes.data(), bytes.size());
         }
-        zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), copy ? 1 : 0);
+        zip_source_t* source = zip_.sourceBuffer(archive_, copy, bytes.size(), copy ? 1 : 0);
         if (!source) {
             std::free(copy);
-            return "cannot add " + quoted(name) + ": " + zip_strerror(archive_);
+            return "cannot add " + quoted(name) + ": " + zip_.archiveError(archive_);
         }
-        const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_.fileAdd(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
-            return "cannot add " + quoted(name) + ": " + zip_strerror(archive_);
+            zip_.sourceFree(source);
+            return "cannot add " + quoted(name) + ": " + zip_.archiveError(archive_);
         }
-        zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), mtime, 0);
+        zip_.fileSetMtime(archive_, static_cast<zip_uint64_t>(index), mtime, 0);
         return std::nullopt;
     }
 
     // Finishes the archive and returns its bytes.
     std::optional<std::string> finish(std::string& error) {
-        if (zip_close(archive_) != 0) {
-            error = std::string("cannot finish the archive: ") + zip_strerror(archive_);
+        if (zip_.closeArchive(archive_) != 0) {
+            error = std::string("cannot finish the archive: ") + zip_.archiveError(archive_);
             return std::nullopt;
         }
         archive_ = nullptr;
@@ -69,13 +92,13 @@ public:
 private:
     std::optional<std::string> readBuffer(std::string& error) {
         zip_stat_t stat;
-        if (zip_source_open(buffer_) != 0 || zip_source_stat(buffer_, &stat) != 0) {
+        if (zip_.sourceOpen(buffer_) != 0 || zip_.sourceStat(buffer_, &stat) != 0) {
             error = "cannot read the finished archive";
             return std::nullopt;
         }
         std::string bytes(static_cast<size_t>(stat.size), '\0');
-        const zip_int64_t got = zip_source_read(buffer_, bytes.data(), bytes.size());
-        zip_source_close(buffer_);
+        const zip_int64_t got = zip_.sourceRead(buffer_, bytes.data(), bytes.size());
+        zip_.sourceClose(buffer_);
         if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
             error = "cannot read the finished archive";
             return std::nullopt;
@@ -83,6 +106,7 @@ private:
         return bytes;
     }
 
+    const ZipFunctions& zip_;
     zip_error_t error_;
     zip_source_t* buffer_ = nullptr;
     zip_t* archive_ = nullptr;
@@ -98,7 +122,10 @@ std::string buildArchive(const Files& files, const std::vector<std::string>& nam
     const auto target = files.pathOf(Folder::Temporary, archiveName);
     if (!target) return "the archive name " + quoted(archiveName) + " is not a plain file name";
     if (names.empty()) return "no files to archive";
-    MemoryArchive archive;
+    std::string loadError;
+    const ZipFunctions* zip = loadZip(loadError);
+    if (!zip) return loadError;
+    MemoryArchive archive(*zip);
     if (!archive.opened()) return "cannot start an archive: " + archive.errorText();
     std::set<std::string> added;
     for (const auto& name : names) {
