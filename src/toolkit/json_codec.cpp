@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -189,12 +191,7 @@ public:
             const bool plain = std::none_of(items.begin(), items.end(), [](const Json& item) { return item.is_structured(); });
             if (plain) {
                 // Lists of plain values, a day list, stay on one line.
-                out_ += '[';
-                for (size_t i = 0; i < items.size(); ++i) {
-                    if (i) out_ += ", ";
-                    scalar(items[i]);
-                }
-                out_ += ']';
+                plainList(items);
                 return;
             }
             out_ += "[\n";
@@ -212,6 +209,47 @@ public:
 
 private:
     void indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
+
+    // Numbers and yes/no values, most of a month, are put together on the stack and appended a
+    // buffer at a time; other values go through scalar().
+    void plainList(const Json::array_t& items) {
+        char buffer[512];
+        constexpr size_t kRoom = sizeof buffer - 32;  // the longest number, its comma and the bracket fit
+        size_t n = 0;
+        buffer[n++] = '[';
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (n > kRoom) {
+                out_.append(buffer, n);
+                n = 0;
+            }
+            if (i) {
+                buffer[n++] = ',';
+                buffer[n++] = ' ';
+            }
+            const Json& item = items[i];
+            char* const at = buffer + n;
+            switch (item.type()) {
+                case Json::value_t::number_integer:
+                    n += static_cast<size_t>(std::to_chars(at, std::end(buffer), item.get_ref<const Json::number_integer_t&>()).ptr - at);
+                    break;
+                case Json::value_t::number_unsigned:
+                    n += static_cast<size_t>(std::to_chars(at, std::end(buffer), item.get_ref<const Json::number_unsigned_t&>()).ptr - at);
+                    break;
+                case Json::value_t::boolean: {
+                    const bool yes = item.get_ref<const Json::boolean_t&>();
+                    std::memcpy(at, yes ? "true" : "false", yes ? 4 : 5);
+                    n += yes ? 4 : 5;
+                    break;
+                }
+                default:
+                    out_.append(buffer, n);
+                    n = 0;
+                    scalar(item);
+            }
+        }
+        buffer[n++] = ']';
+        out_.append(buffer, n);
+    }
 
     void scalar(const Json& v) {
         switch (v.type()) {

@@ -67,6 +67,7 @@ std::vector<HistoryMonth> historyMonths(App& app, const std::string& division) {
 Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
     const std::vector<HistoryMonth> run = historyMonths(app, division.value_or(app.BB.DIV));
     Json histories = Json::object();
+    histories.get_ref<Json::object_t&>().reserve(names.size());  // no history is copied as it grows
     for (const std::string& name : names) {
         Json history = Json::array();
         for (const HistoryMonth& month : run)
