@@ -20,6 +20,7 @@
     X(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))                                         \
     X(void, SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))                  \
     X(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))                      \
+    X(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))                        \
     X(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))           \
     X(int, SDL_GetNumVideoDisplays, (void), ())                                                            \
     X(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags)) \
