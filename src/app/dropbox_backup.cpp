@@ -93,6 +93,7 @@ void uploadStep(App& app, std::shared_ptr<BackupRun> run, std::shared_ptr<std::v
         if (app.QV.DEBUG)
             app.QV.console(std::to_string(step + 2) + " DB RESPONSE: " + std::to_string(answer.http.status) + " " +
                            answer.http.body.substr(0, 200));
+        if (answer.http.transportError) app.QV.log.line("backup: upload failed: " + answer.http.errorText);
         if (!answer.ok()) return fail(app, run, answer.reason(), answer.tokenRejected);
         uploadStep(app, run, uploads, step + 1);
     });

@@ -196,7 +196,10 @@ void request(App& app, const std::shared_ptr<RestoreRun>& run);
 void afterReload(App& app, const std::shared_ptr<RestoreRun>& run, const qv::DropboxAnswer& answer) {
     if (app.network->restore != run) return;
     const RestoreRun::Wanted wanted = run->wanted[run->next];
-    if (answer.http.transportError) return stop(app, run, answer.reason());
+    if (answer.http.transportError) {
+        app.QV.log.line("restore: download failed: " + answer.http.errorText);
+        return stop(app, run, answer.reason());
+    }
     if (answer.tokenRejected) {
         app.QV.console("DB RESPONSE: " + std::to_string(answer.http.status));
         return stop(app, run, answer.reason(), true);

@@ -155,7 +155,7 @@ std::string usageText() {
            "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit | key back\n"
            "  key EDITKEY (left right up down home end, each also shift+..., backspace delete selectall copy cut paste)\n"
            "  clipboard \"TEXT\" | expect-clipboard \"TEXT\" (the runner's own clipboard)\n"
-           "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS\n"
+           "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS (or @FILE: the address FILE will hold)\n"
            "  shot NAME | dump NAME | expect \"TEXT\" | expect-not \"TEXT\"\n"
            "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input,\n"
            "3 a save of the journal failed (the run went on).\n";

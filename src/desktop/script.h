@@ -32,7 +32,7 @@ enum class CommandType {
     Idle,       // idle MS of real time, the virtual clock keeping pace: work posted by other threads runs
     SetClock,   // clock "YYYY-MM-DD HH:MM"
     Event,      // event suspend|resume|exit
-    Url,        // url ADDRESS: open with URL
+    Url,        // url ADDRESS: open with URL; url @FILE: the address FILE holds, waited for in real time
     Shot,       // shot NAME: NAME.png of the whole visible screen
     Dump,       // dump NAME: NAME.txt listing the visible objects
     Expect,     // expect "TEXT": some visible text equals TEXT

@@ -1,7 +1,10 @@
 #include "desktop/script_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <system_error>
@@ -104,7 +107,7 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& c) {
         case T::Idle: idle(c.ms); return std::nullopt;
         case T::SetClock: s_.wall.set(c.moment); s_.engine.step(); return std::nullopt;
         case T::Event: raise({c.event, {}}); return std::nullopt;
-        case T::Url: raise({engine::AppEventType::OpenUrl, c.text}); return std::nullopt;
+        case T::Url: return openUrl(c.text);
         case T::Shot: return shot(c.text);
         case T::Dump: return dump(c.text);
         case T::Expect: return expectText(c.text, true);
@@ -129,6 +132,30 @@ void ScriptRunner::idle(int64_t ms) {
         advance(now - passed);  // the virtual clock keeps pace, so timers of posted work run too
         passed = now;
     }
+}
+
+// "url @FILE" takes the address from a file that a stand-in browser outside the runner writes
+// once it has it (a redirect whose code and state no script can know beforehand).
+ScriptRunner::Result ScriptRunner::openUrl(const std::string& address) {
+    if (address.empty() || address.front() != '@') {
+        raise({engine::AppEventType::OpenUrl, address});
+        return std::nullopt;
+    }
+    const std::filesystem::path file = address.substr(1);
+    std::error_code code;
+    for (int64_t waited = 0; !std::filesystem::exists(file, code); waited += kFrameMs) {
+        if (waited >= kUrlFileWaitMs)
+            return Failure{2, "url " + address + ": no such file appeared within " + std::to_string(kUrlFileWaitMs / 1000) + " s"};
+        if (s_.engine.exitRequested() || s_.pendingSignal()) return std::nullopt;
+        idle(kFrameMs);
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (!in && !in.eof()) return Failure{2, "url " + address + ": the file cannot be read"};
+    if (text.empty()) return Failure{2, "url " + address + ": the file holds no address"};
+    raise({engine::AppEventType::OpenUrl, text});
+    return std::nullopt;
 }
 
 void ScriptRunner::raise(engine::AppEvent event) {

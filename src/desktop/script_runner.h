@@ -30,6 +30,8 @@ struct RunnerSetup {
 // Virtual time between the down and the up of a tap, and between the moves of a drag.
 inline constexpr int64_t kTapHoldMs = 50;
 inline constexpr int64_t kFrameMs = 33;
+// How long "url @FILE" waits (real time, the loop running) for FILE to appear.
+inline constexpr int64_t kUrlFileWaitMs = 15000;
 
 class ScriptRunner {
 public:
@@ -64,6 +66,7 @@ private:
     std::optional<std::filesystem::path> shotPath(const std::string& name, const char* extension, Result& failure);
     void advance(int64_t ms);
     void idle(int64_t ms);
+    Result openUrl(const std::string& address);
     void raise(engine::AppEvent event);
     int finishWithExit();
 

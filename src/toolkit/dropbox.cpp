@@ -66,7 +66,12 @@ bool DropboxAnswer::notFound() const {
 }
 
 std::string DropboxAnswer::reason() const {
-    if (http.transportError) return "Dropbox could not be reached (" + http.errorText + ")";
+    if (http.transportError) {
+        // The transfer's own words (an address, a port, a library's message) go to the log only.
+        if (http.errorText.rfind("the answer is larger than", 0) == 0)
+            return "Dropbox's answer was larger than any file of the journal";
+        return "Dropbox could not be reached; check that this computer is connected to the Internet and try again later";
+    }
     if (tokenRejected) return "Dropbox no longer accepts this journal's access";
     std::string summary = errorSummary(http.body);
     if (summary.size() > 120) summary.resize(120);
@@ -381,7 +386,8 @@ void DropboxClient::refresh(std::function<void(bool ok)> done) {
             storeTokens(*answer);
             tk_.log.line("dropbox: the access token was renewed");
         } else {
-            tk_.log.line("dropbox: the access token could not be renewed: " + DropboxAnswer{response, false}.reason());
+            tk_.log.line("dropbox: the access token could not be renewed: " +
+                         (response.transportError ? response.errorText : DropboxAnswer{response, false}.reason()));
         }
         std::vector<std::function<void(bool)>> waiters = std::move(refreshWaiters_);
         refreshWaiters_.clear();

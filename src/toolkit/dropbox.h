@@ -54,7 +54,8 @@ struct DropboxAnswer {
     bool ok() const { return !http.transportError && http.status == 200; }
     // "path/not_found/.." for a file Dropbox does not have.
     bool notFound() const;
-    // A short reason for an alert: Dropbox's error_summary, the transport error or the status.
+    // A short reason for an alert: Dropbox's error_summary, the status, or what a transport error
+    // means to a person (its technical text is in http.errorText, for the log).
     std::string reason() const;
 };
 

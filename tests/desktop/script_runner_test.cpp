@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "desktop/screen_query.h"
 #include "support/script_fixture.h"
@@ -245,6 +246,25 @@ TEST_F(RunnerTest, KeysAndApplicationEventsGoThroughTheEngine) {
     EXPECT_EQ(appEvents_, (std::vector<AppEventType>{AppEventType::Suspend, AppEventType::Resume, AppEventType::OpenUrl,
                                                      AppEventType::Exit}));
     EXPECT_EQ(urls_[2], "zizerovevozad://app/?code=42");
+}
+
+TEST_F(RunnerTest, UrlFromAFileWaitsForTheFileAnotherProgramWrites) {
+    fs::create_directories(shots());
+    const fs::path later = shots() / "redirect", empty = shots() / "empty";
+    std::ofstream(empty).close();
+    // Another program writes the address some real time after the script reached the command.
+    std::thread browser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::ofstream(shots() / "redirect.part") << "zizerovevozad://app/authorizeDropbox?code=c1&state=s1\n";
+        fs::rename(shots() / "redirect.part", later);
+    });
+    const int status = run("url @" + later.string() + "\n");
+    browser.join();
+    ASSERT_EQ(status, 0) << errors_.str();
+    EXPECT_EQ(urls_, std::vector<std::string>{"zizerovevozad://app/authorizeDropbox?code=c1&state=s1"});
+    EXPECT_EQ(run("url @" + empty.string() + "\n"), 2);
+    EXPECT_NE(errors_.str().find("holds no address"), std::string::npos) << errors_.str();
+    EXPECT_EQ(urls_.size(), 1u);
 }
 
 TEST_F(RunnerTest, AnExitRequestRaisesExitOnceAndEndsTheScript) {

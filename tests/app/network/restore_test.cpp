@@ -85,7 +85,7 @@ TEST_F(RestoreTest, AFailureStopsTheRestoreAndReplacesNothing) {
         {standin::Fault::CloseMidAnswer, 1, "Dropbox could not be reached"},
         {standin::Fault::TooManyRequests, 1, "Dropbox answered 429"},
         {standin::Fault::BodyNotJson, 1, "wendleDat_Mar.json on Dropbox is not a readable data file"},
-        {standin::Fault::HugeBody, 0, "Dropbox could not be reached"},
+        {standin::Fault::HugeBody, 0, "Dropbox's answer was larger than any file of the journal"},
         {standin::Fault::ResultMissing, 1, "Dropbox's answer did not name the file"},
         {standin::Fault::ResultNotJson, 0, "Dropbox's answer did not name the file"},
         {standin::Fault::ResultOtherName, 1, "Dropbox's answer named another file", "../Defaults.json"},
