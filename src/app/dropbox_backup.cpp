@@ -252,6 +252,13 @@ void saveOn30(App& app) {
     if (app.QV.DEBUG) app.QV.console("DAY: " + std::to_string(day) + ":" + std::to_string(app.BB.monthMax[month]));
     const bool lastDay = isLastDayOfMonth(app.BB, month, day);
     if (lastDay && qv::isSet(app.lobal, "useDropBox") && !qv::isSet(app.lobal, "saved30")) {
+        // A journal with nothing in it yet (a new machine before its restore) would send empty
+        // months over the copy on Dropbox; the check comes again when the home screen shows.
+        if (!journalHoldsEntries(app)) {
+            app.QV.log.line("the month-end backup waits: nothing is recorded yet, so the copy on Dropbox stays");
+            app.BB.isSaving = false;
+            return;
+        }
         app.after(50, [&app] {
             engine::GroupPtr shown = qv::alert(
                 app.QV, "Saving data",

@@ -242,7 +242,8 @@ TEST_F(DataSafetyTest, TheArchiveKeepsEveryEmptiedMonthUnderItsOwnName) {
     const std::string unstamped = R"({"R":{"Itch":[4,4]}})";
     const std::string empty = R"({"R":{"datyear":2025,"Itch":[],"notes":["",""],"startDiv":"00:00"}})";
     // What a fresh journal writes before its first check: the days so far filled with zeros.
-    const std::string unrecorded = R"({"R":{"Itch":[0,0,0],"Heartburn":[false,false],"notes":["","",""]}})";
+    const std::string unrecorded =
+        R"({"R":{"Itch":[0,0,0],"Heartburn":[false,false],"Blood glucose":[70,70,70],"notes":["","",""]}})";
     const fs::path archive = folders.documents() / app::kArchiveFolder;
     struct Case {
         std::string content, archivedAs;

@@ -92,6 +92,9 @@ void checkDateCurrent(App& app);
 // passed midnight into a new month; nothing before the first check of the start-up): the new
 // month is read from its file first when memory lacks it.
 void checkMonthTurn(App& app);
+// Whether any month in memory holds a recorded value or note (a 0, false or empty note is what
+// an unrecorded day holds).
+bool journalHoldsEntries(const App& app);
 // Stamps the month with the year of the last check and removes last year's entries and notes
 // from today on (every one on day 1), and keys that are neither reserved nor an indicator's.
 void clearFutureData(App& app, Json& month);

@@ -58,27 +58,41 @@ void cleanDivision(App& app, Json& division, int today) {
     cleanNotes(division, today);
 }
 
-bool holdsSomething(const Json& entry) {
+// Whether an entry holds more than an unrecorded day does: days not yet recorded hold 0 or false,
+// and once fitted, a slider's base value.
+bool holdsSomething(const Json& entry, double base = 0) {
     if (entry.is_null() || (entry.is_boolean() && !entry.get<bool>())) return false;
     if (entry.is_string()) return !entry.get<std::string>().empty();
+    if (entry.is_number()) return entry.get<double>() != 0 && entry.get<double>() != base;
     if (entry.is_array() || entry.is_object()) {
         for (const Json& inner : entry)
-            if (holdsSomething(inner)) return true;
+            if (holdsSomething(inner, base)) return true;
         return false;
     }
-    // A 0 is what every day not yet recorded holds, so a month of zeros has nothing to keep.
-    if (entry.is_number()) return entry.get<double>() != 0;
     return true;
+}
+
+double baseOf(const App& app, const std::string& name) {
+    if (!app.dailyIndicators.is_array()) return 0;
+    for (const Json& definition : app.dailyIndicators)
+        if (qv::textOr(qv::member(definition, "name"), "") == name) {
+            const Json* base = qv::member(definition, "baseVal");
+            return base ? qv::toNumber(*base).value_or(0) : 0;
+        }
+    return 0;
 }
 
 // Whether a month record holds any value or note (division settings do not count).
 bool holdsEntries(const App& app, const Json& month) {
     for (auto it = month.begin(); it != month.end(); ++it) {
         if (!isDivisionKey(it.key()) || !it.value().is_object()) continue;
-        for (auto member = it.value().begin(); member != it.value().end(); ++member)
-            if (member.key() == "datyear" || member.key() == "startDiv" || member.key() == "timeDivName") continue;
-            else if ((member.key() == "notes" || !isReserved(app, member.key())) && holdsSomething(member.value()))
+        for (auto member = it.value().begin(); member != it.value().end(); ++member) {
+            const std::string& key = member.key();
+            if (key == "datyear" || key == "startDiv" || key == "timeDivName") continue;
+            if (key == "notes" ? holdsSomething(member.value())
+                               : !isReserved(app, key) && holdsSomething(member.value(), baseOf(app, key)))
                 return true;
+        }
     }
     return false;
 }
@@ -113,6 +127,12 @@ void resetDateTime(App& app) {
     app.NUMDAY = app.today();
     if (app.QV.DEBUG)
         app.QV.console("new dat: " + app.BB.MONTH + ":" + app.BB.DIV + ":" + std::to_string(app.NUMDAY));
+}
+
+bool journalHoldsEntries(const App& app) {
+    for (auto it = app.BB.didata.begin(); it != app.BB.didata.end(); ++it)
+        if (it.value().is_object() && holdsEntries(app, it.value())) return true;
+    return false;
 }
 
 void checkDateCurrent(App& app) {

@@ -167,6 +167,7 @@ TEST_F(BackupTest, TheMonthEndCheck) {
                           Case{"2027-02-28 20:00", true}}) {
         servers.forget();
         start(c.moment, Json{{"saved30", true}});
+        journal->store.putDayValue(journal->currentMonth(), "R", "Queasy", 1, 3);  // something to back up
         authorize();
         if (c.saves) journal->lobal["saved30"] = false;  // the last day arms it only while clear
         journal->BB.isSaving = false;
@@ -194,6 +195,27 @@ TEST_F(BackupTest, TheMonthEndCheck) {
             EXPECT_FALSE(qv::isSet(journal->lobal, "saved30")) << "a day that is not the last clears it";
         }
     }
+}
+
+// A new machine on the last day, Dropbox on before the restore: nothing empty goes over the copy
+// on Dropbox, and the backup comes once something is recorded.
+TEST_F(BackupTest, TheMonthEndBackupWaitsWhileNothingIsRecorded) {
+    start("2026-04-30 20:00");
+    authorize();
+    journal->lobal["saved30"] = false;
+    journal->BB.isSaving = false;
+    journal->nav.goHome();
+    wait(2000);
+    EXPECT_EQ(alertText(), "");
+    EXPECT_TRUE(servers.seen("files/upload").empty());
+    EXPECT_FALSE(qv::isSet(journal->lobal, "saved30"));
+
+    journal->store.putDayValue("Apr", "R", "Queasy", 30, 4);
+    journal->nav.goHome();
+    wait(400);
+    EXPECT_EQ(alertText().rfind("Saving data", 0), 0u) << alertText();
+    ASSERT_TRUE(runUntil([&] { return alertText() == "Dropbox\nData sent to dropbox."; }, 60000)) << alertText();
+    EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/wendleDat_Apr.json")))["R"]["Queasy"][29], 4);
 }
 
 TEST_F(BackupTest, AManualBackupOnTheLastDayStandsForTheAutomaticOne) {
