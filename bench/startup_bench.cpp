@@ -1,7 +1,10 @@
 // The whole program started headless on a journal's files, to the home screen and out again
 // (the exit save included), paired in every iteration with a program that only reads and parses
 // the same files with the same JSON library. Reported: the medians of both and their ratio.
-// Run under load, the ratio still holds: each iteration runs the two back to back.
+// Run under load, the ratio still holds: each iteration runs the two back to back. A third
+// program shows the floor: the same reading and parsing after loading the drawing libraries and
+// setting up the system's fonts, as any program that draws text with them must (floor_ms,
+// floor_ratio to the yardstick, app_to_floor).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -82,19 +85,21 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
                                           "--temp", journal.folders.temporary().string(), "--clock", "2027-03-15 10:00",
                                           "--script", journal.script};
     const std::vector<std::string> yardstick = {READ_AND_PARSE_BINARY, journal.folders.documents().string()};
-    if (run(app).wall < 0 || run(yardstick).wall < 0) {  // the first start settles the files
-        state.SkipWithError("the program or the yardstick failed");
+    const std::vector<std::string> floor = {FONTS_READ_AND_PARSE_BINARY, journal.folders.documents().string()};
+    if (run(app).wall < 0 || run(yardstick).wall < 0 || run(floor).wall < 0) {  // the first start settles the files
+        state.SkipWithError("the program or a yardstick failed");
         return;
     }
-    std::vector<double> apps, yardsticks, appsCpu, yardsticksCpu;
+    std::vector<double> apps, yardsticks, floors, appsCpu, yardsticksCpu;
     for (auto _ : state) {
-        const Took a = run(app), y = run(yardstick);
-        if (a.wall < 0 || y.wall < 0) {
-            state.SkipWithError("the program or the yardstick failed");
+        const Took a = run(app), y = run(yardstick), f = run(floor);
+        if (a.wall < 0 || y.wall < 0 || f.wall < 0) {
+            state.SkipWithError("the program or a yardstick failed");
             return;
         }
         apps.push_back(a.wall);
         yardsticks.push_back(y.wall);
+        floors.push_back(f.wall);
         appsCpu.push_back(a.cpu);
         yardsticksCpu.push_back(y.cpu);
         state.SetIterationTime(a.wall);
@@ -102,6 +107,9 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     state.counters["app_ms"] = median(apps) * 1e3;
     state.counters["yardstick_ms"] = median(yardsticks) * 1e3;
     state.counters["ratio"] = median(apps) / median(yardsticks);
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["floor_ratio"] = median(floors) / median(yardsticks);
+    state.counters["app_to_floor"] = median(apps) / median(floors);
     // CPU time: steadier than the clock on a busy machine, blind to what runs side by side.
     state.counters["app_cpu_ms"] = median(appsCpu) * 1e3;
     state.counters["cpu_ratio"] = median(appsCpu) / median(yardsticksCpu);
