@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -110,12 +111,14 @@ void startFontSetUp() {
     setUp.map = std::async(std::launch::async, [] {
         FcInit();
         PangoFontMap* map = pango_cairo_font_map_new();
-        // Laying out a word in each face loads the faces and their glyph caches.
+        // Laying out a word in each face loads the faces and their glyph caches. Each new size
+        // costs a font match of its own (about a millisecond), so the words are laid out at the
+        // sizes the first screen uses most: its rows' 44 and its bold headings' 52.
         PangoContext* context = pango_font_map_create_context(map);
         useScaleIndependentMetrics(context);
         PangoLayout* layout = pango_layout_new(context);
-        for (const char* font : {"Roboto-Regular", "Roboto-Bold"}) {
-            configureLayout(layout, "Blood glucose 0123456789", font, 40, 0, TextAlign::Left);
+        for (const auto& [font, size] : {std::pair{"Roboto-Regular", 44.0}, std::pair{"Roboto-Bold", 52.0}}) {
+            configureLayout(layout, "Blood glucose 0123456789", font, size, 0, TextAlign::Left);
             PangoRectangle logical{};
             pango_layout_get_extents(layout, nullptr, &logical);
         }
