@@ -29,9 +29,11 @@ ExportFiles writeMonthFiles(App& app);
 
 // Captures every graph page (1..NUMPAGES) of every division of orderedDivs, one each 100 ms from
 // 100 ms on, as "wendleDat_" + Mon + DD + "_" + division name + page mark + ".png" in the
-// temporary folder. 50 ms after the last one the page, the division, the day and the month in
-// view are as before and onDone gets the pictures' names in order. A picture that cannot be
-// written ends the captures there; onDone then gets the error. onDone runs exactly once.
+// temporary folder; each is painted over a few frames and encoded and written on the platform's
+// background worker (at once without one). 50 ms after the last one is written the page, the
+// division, the day and the month in view are as before, and in the next frame onDone gets the
+// pictures' names in order. A picture that cannot be written ends the captures there; onDone
+// then gets the error. onDone runs exactly once.
 void makeDataImages(App& app, std::function<void(const ExportFiles& pictures)> onDone);
 
 // Archives the named files of the temporary folder as name with blanks turned into "_" and ".zip"
