@@ -142,8 +142,8 @@ TEST_F(ReportTest, TwoHundredIndicatorsWithoutDataOnLetterPaper) {
     keep(result.path, "report_200.pdf");
     EXPECT_EQ(pdfInfo(result.path, "Pages"), std::to_string(result.pages));
     EXPECT_NE(pdfInfo(result.path, "Page size").find("612 x 792 pts (letter)"), std::string::npos);
-    // Cover, 16 graph pages, 29 groups of columns of two pages of days each, notes, analysis.
-    EXPECT_EQ(result.pages, 1 + 16 + 29 * 2 + 1 + 1);
+    // Cover, 16 graph pages, 23 groups of nine columns of two pages of days each, notes, analysis.
+    EXPECT_EQ(result.pages, 1 + 16 + 23 * 2 + 1 + 1);
     const std::string text = squeezed(pdfText(result.path));
     for (const Json& d : list) EXPECT_NE(text.find(d["name"].get<std::string>()), std::string::npos) << d;
     EXPECT_NE(text.find("No notes in this period."), std::string::npos);

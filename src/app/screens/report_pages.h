@@ -34,7 +34,7 @@ struct ReportSheet {
 // Rows of graphs on one graph page, as on the screen's page.
 inline constexpr int kReportGraphRows = 13;
 // Indicator columns of one table page.
-inline constexpr size_t kReportTableColumns = 7;
+inline constexpr size_t kReportTableColumns = 9;
 
 // Everything the sheet needs from the journal for period, as of now.
 ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& paper);
