@@ -15,7 +15,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/json_codec.h"
@@ -96,25 +96,16 @@ namespace {
 
 // The target list of 200 indicators on a running journal: going to it (the buttons built and
 // shown), and one step of a finger dragging it with the frame that step leaves.
-struct TargetScreen {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-20 10:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
+Json targetList(int count) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}});
+    return list;
+}
 
-    explicit TargetScreen(int count = 200) {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        Json list = Json::array();
-        for (int i = 0; i < count; ++i) list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}});
-        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(list));
-        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
+struct TargetScreen : testsupport::StartedJournal {
+    explicit TargetScreen(int count = 200)
+        : StartedJournal("2027-03-20 10:00", {{"indicators_data.json", qv::encodeCompact(targetList(count))},
+                                              {"Defaults.json", R"({"UID":"FF1","interactiveHelp":true})"}}) {
         const auto before = std::chrono::steady_clock::now();
         engine->scenes().gotoScene(app::screen::analysis);
         firstBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
@@ -122,10 +113,6 @@ struct TargetScreen {
     }
     // The first going there: the scene created and every name laid out for the first time.
     double firstBuildMs = 0;
-    ~TargetScreen() {
-        journal.reset();
-        engine.reset();
-    }
 };
 
 void BM_TargetListBuilt(benchmark::State& state) {

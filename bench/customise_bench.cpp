@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -47,32 +47,19 @@ Json month(int indicatorCount) {
 }
 
 // A journal started on the last evening of March over a year of month files, the home screen shown.
-struct Journal {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
+testsupport::StartedJournal::Documents documents(int indicatorCount, int months) {
+    testsupport::StartedJournal::Documents files{{"indicators_data.json", qv::encodeCompact(indicators(indicatorCount))}};
+    const std::string record = qv::encodeCompact(month(indicatorCount));
+    for (int m = 12 - months; m < 12; ++m) files.emplace_back(std::string("wendleDat_") + kMonths[m] + ".json", record);
+    files.emplace_back("Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
+    return files;
+}
+
+struct Journal : testsupport::StartedJournal {
     std::unique_ptr<engine::Renderer> renderer;
 
-    Journal(int indicatorCount, int months) {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators(indicatorCount)));
-        const std::string record = qv::encodeCompact(month(indicatorCount));
-        for (int m = 12 - months; m < 12; ++m)
-            files->write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json", record);
-        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
+    Journal(int indicatorCount, int months) : StartedJournal("2027-03-31 22:00", documents(indicatorCount, months)) {
         renderer = std::make_unique<engine::Renderer>(engine->config().assetsFolder, log);
-    }
-    ~Journal() {
-        journal.reset();
-        engine.reset();
     }
     void open(const std::string& name) {
         journal->nav.open(name);

@@ -14,7 +14,7 @@
 #include "engine/engine.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -55,33 +55,18 @@ Json month(int count, int days, bool current) {
 }
 
 // A journal on the last evening of March with `months` months of files for six divisions.
-struct Journal {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
+testsupport::StartedJournal::Documents documents(int count, int months) {
+    testsupport::StartedJournal::Documents files{{"indicators_data.json", qv::encodeCompact(indicators(count))}};
+    for (int m = 0; m < months; ++m)
+        files.emplace_back(std::string("wendleDat_") + kMonths[m] + ".json", qv::encodeCompact(month(count, kMonthDays[m], m == 0)));
+    files.emplace_back("Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
+    return files;
+}
 
-    Journal(int count, int months, int heightPx) {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators(count)));
-        for (int m = 0; m < months; ++m)
-            files->write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json",
-                         qv::encodeCompact(month(count, kMonthDays[m], m == 0)));
-        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
-        engine::EngineConfig config = testsupport::engineConfig(ticks, wall, *files, log);
-        config.screen.heightPx = heightPx;
-        engine = std::make_unique<engine::Engine>(config);
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
-    }
-    ~Journal() {
-        journal.reset();
-        engine.reset();
-    }
+struct Journal : testsupport::StartedJournal {
+    Journal(int count, int months, int heightPx)
+        : StartedJournal("2027-03-31 22:00", documents(count, months),
+                         [heightPx](engine::EngineConfig& config) { config.screen.heightPx = heightPx; }) {}
 };
 
 void BM_GraphPageBuiltAndDrawn(benchmark::State& state) {

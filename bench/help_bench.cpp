@@ -12,31 +12,13 @@
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/scroll_view.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 
 namespace {
 
-struct FirstStart {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-10 12:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
-
-    FirstStart() {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
-    }
-    ~FirstStart() {
-        journal.reset();
-        engine.reset();
-    }
+struct FirstStart : testsupport::StartedJournal {
+    FirstStart() : StartedJournal("2027-03-10 12:00", {}) {}
     engine::DisplayObject* find(const std::string& name) {
         engine::DisplayObject* found = nullptr;
         engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {

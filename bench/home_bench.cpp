@@ -15,7 +15,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -58,29 +58,11 @@ Json month() {
 }
 
 // A journal started on the last evening of March over the files above, the home screen shown.
-struct Home {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
-
-    Home() {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators()));
-        files->write(engine::Folder::Documents, "wendleDat_Mar.json", qv::encodeCompact(month()));
-        files->write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
-    }
-    ~Home() {
-        journal.reset();
-        engine.reset();
-    }
+struct Home : testsupport::StartedJournal {
+    Home()
+        : StartedJournal("2027-03-31 22:00", {{"indicators_data.json", qv::encodeCompact(indicators())},
+                                              {"wendleDat_Mar.json", qv::encodeCompact(month())},
+                                              {"Defaults.json", R"({"UID":"FF1","interactiveHelp":true})"}}) {}
     engine::DisplayObject* find(const std::string& name) {
         engine::DisplayObject* found = nullptr;
         engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {

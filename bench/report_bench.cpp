@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -58,32 +58,17 @@ Json month(int days, bool current) {
 }
 
 // A journal on the last evening of March 2027 with January to March on file.
-struct Journal {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-31 22:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
+testsupport::StartedJournal::Documents documents() {
+    testsupport::StartedJournal::Documents files{{"indicators_data.json", qv::encodeCompact(indicators())}};
+    for (int m = 0; m < 3; ++m)
+        files.emplace_back(std::string("wendleDat_") + kMonths[m] + ".json", qv::encodeCompact(month(kMonthDays[m], m == 0)));
+    files.emplace_back("Defaults.json",
+                       R"({"UID":"FF1","interactiveHelp":true,"orderedDivs":["R","O","Y","G","B","V"],"headerText":"Dana Example, record 4711"})");
+    return files;
+}
 
-    Journal() {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators()));
-        for (int m = 0; m < 3; ++m)
-            files->write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json",
-                         qv::encodeCompact(month(kMonthDays[m], m == 0)));
-        files->write(engine::Folder::Documents, "Defaults.json",
-                     R"({"UID":"FF1","interactiveHelp":true,"orderedDivs":["R","O","Y","G","B","V"],"headerText":"Dana Example, record 4711"})");
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
-    }
-    ~Journal() {
-        journal.reset();
-        engine.reset();
-    }
+struct Journal : testsupport::StartedJournal {
+    Journal() : StartedJournal("2027-03-31 22:00", documents()) {}
 };
 
 void BM_ThreeMonthReportAtOnce(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
-#include "support/engine_config.h"
+#include "support/started_journal.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -17,28 +17,10 @@ namespace {
 using app::Json;
 
 // A started journal with Dropbox and developer mode on, so every row of the panel is built.
-struct Journal {
-    testsupport::TempFolders folders;
-    engine::VirtualClock ticks;
-    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-15 12:00")};
-    engine::Log log;
-    std::unique_ptr<engine::Files> files;
-    std::unique_ptr<engine::Engine> engine;
-    std::shared_ptr<app::App> journal;
-
-    Journal() {
-        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
-        log.setEcho(false);
-        files->write(engine::Folder::Documents, "Defaults.json",
-                     R"({"UID":"FF1","interactiveHelp":true,"useDropBox":true,"realuser":"developer"})");
-        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
-        journal = app::startJournal(*engine, nlohmann::json::object());
-        engine->advance(ticks, 1000);
-    }
-    ~Journal() {
-        journal.reset();
-        engine.reset();
-    }
+struct Journal : testsupport::StartedJournal {
+    Journal()
+        : StartedJournal("2027-03-15 12:00",
+                         {{"Defaults.json", R"({"UID":"FF1","interactiveHelp":true,"useDropBox":true,"realuser":"developer"})"}}) {}
     bool shown(const std::string& name) {
         bool found = false;
         engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {
