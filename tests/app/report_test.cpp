@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/report.h"
+#include "support/command_output.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
 
@@ -19,15 +20,7 @@ namespace {
 
 using app::Json;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    pclose(pipe);
-    return out;
-}
+std::string run(const std::string& command) { return testsupport::commandOutput(command); }
 
 bool havePoppler() { return !run("command -v pdfinfo pdftotext").empty() && run("command -v pdftotext").size() > 1; }
 

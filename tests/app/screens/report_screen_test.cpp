@@ -13,6 +13,7 @@
 #include "engine/recording_launcher.h"
 #include "engine/render/renderer.h"
 #include "engine/services/native_services.h"
+#include "support/command_output.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
 
@@ -20,15 +21,7 @@ namespace {
 
 using app::Json;
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    pclose(pipe);
-    return out;
-}
+std::string run(const std::string& command) { return testsupport::commandOutput(command); }
 
 class ReportScreenTest : public testsupport::HomeTest {
 protected:
