@@ -5,10 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -22,6 +18,7 @@
 #include "engine/services/native_services.h"
 #include "standin/standin.h"
 #include "support/engine_config.h"
+#include "support/free_port.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -58,17 +55,7 @@ Json month(int days) {
     return record;
 }
 
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
+int freePort() { return testsupport::freeLoopbackPort(); }
 
 class RecordingBrowser : public engine::UrlOpener {
 public:

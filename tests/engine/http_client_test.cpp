@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "service_loop.h"
+#include "support/free_port.h"
 #include "temp_folder.h"
 
 namespace {
@@ -171,18 +172,8 @@ TEST_F(HttpFixture, TransfersRunSideBySide) {
     EXPECT_EQ(second->body, "second");
 }
 
-// A port nobody listens on: bound, then closed.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// A port nobody listens on.
+int closedPort() { return testsupport::freeLoopbackPort(); }
 
 TEST_F(HttpFixture, FailuresOfTheExchangeAreTransportErrors) {
     Gate release;

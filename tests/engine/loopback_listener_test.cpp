@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "service_loop.h"
+#include "support/free_port.h"
 
 namespace {
 
-// A port of 127.0.0.1 that nothing holds now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
+int freePort() { return testsupport::freeLoopbackPort(); }
 
 struct LoopbackFixture : ::testing::Test {
     engine::Log log;

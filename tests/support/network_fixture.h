@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -24,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/native_services.h"
 #include "standin/standin.h"
+#include "support/free_port.h"
 #include "support/temp_folders.h"
 #include "toolkit/toolkit.h"
 
@@ -93,17 +90,7 @@ protected:
 
     // A port for the loopback redirect that nothing else holds now.
     static int redirectPort() {
-        static int port = [] {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof address;
-            ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-            ::close(s);
-            return static_cast<int>(ntohs(address.sin_port));
-        }();
+        static const int port = freeLoopbackPort();
         return port;
     }
 
