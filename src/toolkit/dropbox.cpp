@@ -49,6 +49,16 @@ std::optional<Json> parseJson(const std::string& text) {
     return value;
 }
 
+// The token endpoint's answer when it granted one: a 200 whose body holds a non-empty access token.
+std::optional<Json> tokenAnswer(const engine::HttpResponse& response) {
+    if (response.transportError || response.status != 200) return std::nullopt;
+    std::optional<Json> answer = parseJson(response.body);
+    if (!answer || !answer->is_object()) return std::nullopt;
+    const Json* token = member(*answer, "access_token");
+    if (!token || !token->is_string() || token->get<std::string>().empty()) return std::nullopt;
+    return answer;
+}
+
 std::string errorSummary(const std::string& body) {
     if (auto value = parseJson(body); value && value->is_object()) {
         if (auto it = value->find("error_summary"); it != value->end() && it->is_string()) return it->get<std::string>();
@@ -241,9 +251,8 @@ void DropboxClient::exchangeCode(const std::string& code) {
     std::weak_ptr<int> life = life_;
     services_.http->request(std::move(request), [this, life](const engine::HttpResponse& response) {
         if (life.expired()) return;
-        std::optional<Json> answer = parseJson(response.body);
-        const bool ok = !response.transportError && response.status == 200 && answer && answer->is_object() &&
-                        (*answer)["access_token"].is_string() && !(*answer)["access_token"].get<std::string>().empty();
+        const std::optional<Json> answer = tokenAnswer(response);
+        const bool ok = answer.has_value();
         if (!ok) {
             DropboxAnswer failed{response, false};
             failAuthorization(response.transportError ? failed.reason() : "authorization failure (" + failed.reason() + ")");
@@ -379,9 +388,8 @@ void DropboxClient::refresh(std::function<void(bool ok)> done) {
     std::weak_ptr<int> life = life_;
     services_.http->request(std::move(request), [this, life](const engine::HttpResponse& response) {
         if (life.expired()) return;
-        std::optional<Json> answer = parseJson(response.body);
-        const bool ok = !response.transportError && response.status == 200 && answer && answer->is_object() &&
-                        (*answer)["access_token"].is_string() && !(*answer)["access_token"].get<std::string>().empty();
+        const std::optional<Json> answer = tokenAnswer(response);
+        const bool ok = answer.has_value();
         if (ok) {
             storeTokens(*answer);
             tk_.log.line("dropbox: the access token was renewed");
