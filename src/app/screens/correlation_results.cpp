@@ -16,12 +16,12 @@
 #include "app/app.h"
 #include "app/app_utils_screen.h"
 #include "app/journal/correlations.h"
+#include "app/screens/full_sheet.h"
 #include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
-#include "toolkit/touch_cover.h"
 
 namespace app {
 namespace {
@@ -119,17 +119,7 @@ engine::GroupPtr correlations(App& app, const std::string& name, const std::stri
     const engine::ScreenMetrics& m = app.engine().metrics();
     const bool backwards = direction == "backwards";
     app.CORRDIR = backwards ? "backwards" : "forwards";
-    if (app.APPswipeMask) app.APPswipeMask->isVisible = false;
-    Navigator::close(app.QV.overlays.APPsettingsGroup);
-
-    engine::GroupPtr overlay = qv::defaultParent(app.QV).newGroup();
-    overlay->name = "result";
-    overlay->insert(qv::maskTouch(app.QV, 0.1));
-    auto sheet = overlay->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
-    sheet->fill = engine::Color::grey(0.12);
-    sheet->addTouchListener([](engine::TouchEvent&) { return true; });
-    sheet->addTapListener([](engine::TapEvent&) { return true; });
-    Navigator::place(app.QV.overlays.APPsettingsGroup, overlay);
+    engine::GroupPtr overlay = openFullSheet(app, "result");
 
     const double top = m.TOPEDGE + m.modWid;
     auto title = addText(app, *overlay,

@@ -19,12 +19,12 @@
 #include "app/journal/blackboard.h"
 #include "app/journal/report_rules.h"
 #include "app/report.h"
+#include "app/screens/full_sheet.h"
 #include "app/screens/report_screen.h"
 #include "engine/engine.h"
 #include "engine/services/native_services.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/text_button.h"
-#include "toolkit/touch_cover.h"
 
 namespace app {
 namespace {
@@ -154,16 +154,7 @@ engine::GroupPtr button(App& app, engine::Group& parent, const std::string& labe
 void build(const ScreenPtr& s) {
     App& app = s->app;
     const engine::ScreenMetrics& m = app.engine().metrics();
-    if (app.APPswipeMask) app.APPswipeMask->isVisible = false;
-    Navigator::close(app.QV.overlays.APPsettingsGroup);
-    engine::GroupPtr overlay = qv::defaultParent(app.QV).newGroup();
-    overlay->name = "report";
-    overlay->insert(qv::maskTouch(app.QV, 0.1));
-    auto sheet = overlay->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
-    sheet->fill = engine::Color::grey(0.12);
-    sheet->addTouchListener([](engine::TouchEvent&) { return true; });
-    sheet->addTapListener([](engine::TapEvent&) { return true; });
-    Navigator::place(app.QV.overlays.APPsettingsGroup, overlay);
+    engine::GroupPtr overlay = openFullSheet(app, "report");
     s->overlay = overlay;
 
     const double top = m.TOPEDGE + m.modWid;
