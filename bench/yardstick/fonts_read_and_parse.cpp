@@ -2,15 +2,13 @@
 // and the system's fontconfig pays before its first word, plus the read-and-parse yardstick's
 // work. It loads the same drawing libraries, sets fontconfig up with the system's configuration,
 // lays out a word in the two faces the journal uses, and reads and parses the same files.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <string>
+#include <optional>
 
 #include <fontconfig/fontconfig.h>
-#include <nlohmann/json.hpp>
 #include <pango/pangocairo.h>
+
+#include "parse_folder.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -31,14 +29,6 @@ int main(int argc, char** argv) {
         pango_layout_get_extents(layout, nullptr, &logical);
         width += logical.width;
     }
-    size_t values = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto value = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (value.is_discarded()) return 1;
-        values += value.size();
-    }
-    return values > 0 && width > 0 ? 0 : 1;
+    const std::optional<size_t> values = parseJsonFiles(argv[1]);
+    return values.value_or(0) > 0 && width > 0 ? 0 : 1;
 }
