@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "support/engine_config.h"
+#include "support/journal_year.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -18,44 +19,9 @@ namespace {
 
 using app::Json;
 
-constexpr int kIndicators = 40;
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
-const char* const kStarts[] = {"00:00", "06:00", "09:00", "12:00", "17:00", "21:00"};
-
-Json indicators() {
-    Json list = Json::array();
-    for (int i = 0; i < kIndicators; ++i) {
-        const bool yesno = i % 5 == 4;
-        Json d{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", yesno ? "yesno" : "numeric"}, {"round", i % 2 == 0}};
-        if (!yesno) d.update(Json{{"max", 10 + i}, {"baseVal", i % 3}});
-        list.push_back(d);
-    }
-    return list;
-}
-
-Json month(int days, int year) {
-    Json record = Json::object();
-    for (int d = 0; d < 6; ++d) {
-        Json division{{"startDiv", kStarts[d]}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
-        if (d == 0) division["datyear"] = year;
-        for (int i = 0; i < kIndicators; ++i) {
-            Json list = Json::array();
-            for (int day = 1; day <= days; ++day) {
-                if (i % 5 == 4)
-                    list.push_back((day + i) % 3 == 0);
-                else
-                    list.push_back(qv::numberJson(i % 3 + ((day * 7 + i) % 10) + (i % 2 ? 0.5 : 0)));
-            }
-            division["Indicator " + std::to_string(i + 1)] = list;
-        }
-        Json notes = Json::array();
-        for (int day = 1; day <= days; ++day) notes.push_back("Slept badly, walked " + std::to_string(day) + " km");
-        division["notes"] = notes;
-        record[kDivisions[d]] = division;
-    }
-    return record;
-}
+using testsupport::kYearMonths;
+using testsupport::yearIndicators;
+using testsupport::yearMonth;
 
 // A documents folder of a journal in use, on 15 March 2027: this month up to today, the eleven
 // months before it full.
@@ -74,11 +40,10 @@ struct History {
             bytes += text.size();
         };
         put("Defaults.json", R"({"UID":"FF17741234567","shortTitle":true,"patchedJune":true})");
-        put("indicators_data.json", qv::encodeIndented(indicators()));
-        for (int m = 0; m < 12; ++m) {
-            const int days = m == 2 ? 15 : (m == 1 ? 28 : 30 + (m % 2 == 0 || m == 7));
-            put(std::string("wendleDat_") + kMonths[m] + ".json", qv::encodeIndented(month(days, m <= 2 ? 2027 : 2026)));
-        }
+        put("indicators_data.json", qv::encodeIndented(yearIndicators()));
+        for (int m = 0; m < 12; ++m)
+            put(std::string("wendleDat_") + kYearMonths[m] + ".json",
+                qv::encodeIndented(yearMonth(testsupport::yearMonthDays(m), testsupport::yearMonthYear(m))));
     }
     engine::EngineConfig config() { return testsupport::engineConfig(ticks, wall, files, log); }
 };
@@ -144,7 +109,7 @@ void BM_SaveWholeMonth(benchmark::State& state) {
     History history;
     app::App journal(qv::Platform{history.files, history.log, history.wall, {}, {}}, app::BuildSettings{});
     journal.QV.DEBUG = false;
-    journal.dailyIndicators = indicators();
+    journal.dailyIndicators = yearIndicators();
     app::loadAllMonths(journal);
     for (auto _ : state) {
         if (!app::saveWholeMonth(journal, journal.dailyIndicators, "Feb")) state.SkipWithError("the save failed");
@@ -154,7 +119,7 @@ BENCHMARK(BM_SaveWholeMonth)->Unit(benchmark::kMillisecond);
 
 // The same month encoded, without the disk: what the save costs before the file system.
 void BM_EncodeMonth(benchmark::State& state) {
-    const Json record = month(31, 2027);
+    const Json record = yearMonth(31, 2027);
     size_t size = 0;
     for (auto _ : state) size = qv::encodeIndented(record).size();
     state.counters["month_kB"] = static_cast<double>(size) / 1e3;
