@@ -79,6 +79,16 @@ SCRIPT
 
 common=(--headless --settings "$out/settings.json" --clock "2027-03-20 10:00" --shots "$out/shots")
 
+# Runs journal $1 (its script $1.script, folders docs$2 and temp$2) while the stand-in browser
+# follows the authorisation page it opens.
+run_journal() {
+    follow_browser "$out/$1.err" "$out/redirect$2" &
+    local browser=$!
+    "$rozazed" "${common[@]}" --documents "$out/docs$2" --temp "$out/temp$2" --script "$out/$1.script" 2>"$out/$1.err" ||
+        fail "the $1 journal's run failed: $(tail -5 "$out/$1.err")"
+    wait "$browser" || fail "the $1 authorisation page was never opened"
+}
+
 # The first journal holds February and records a value today, then backs up.
 printf '%s' '{"R":{"datyear":2027,"Queasy":[0,3,4],"notes":["","Walked 2 km"],"startDiv":"00:00","timeDivName":"All day"}}' \
     >"$out/docs1/wendleDat_Feb.json"
@@ -100,11 +110,7 @@ expect "Dropbox\nData sent to dropbox."
 shot first-backed-up
 SCRIPT
 } >"$out/first.script"
-follow_browser "$out/first.err" "$out/redirect1" &
-browser=$!
-"$rozazed" "${common[@]}" --documents "$out/docs1" --temp "$out/temp1" --script "$out/first.script" 2>"$out/first.err" ||
-    fail "the first journal's run failed: $(tail -5 "$out/first.err")"
-wait "$browser" || fail "the first authorisation page was never opened"
+run_journal first 1
 
 for name in indicators_data.json wendleDat_Mar.json wendleDat_Feb.json; do
     [ -s "$out/dropbox/Wendle/$name" ] || fail "$name was not backed up"
@@ -123,11 +129,7 @@ expect "Dropbox\nRestored from Dropbox: the indicator list and 2 months. The fil
 shot second-restored
 SCRIPT
 } >"$out/second.script"
-follow_browser "$out/second.err" "$out/redirect2" &
-browser=$!
-"$rozazed" "${common[@]}" --documents "$out/docs2" --temp "$out/temp2" --script "$out/second.script" 2>"$out/second.err" ||
-    fail "the second journal's run failed: $(tail -5 "$out/second.err")"
-wait "$browser" || fail "the second authorisation page was never opened"
+run_journal second 2
 
 python3 - "$out/docs1" "$out/docs2" <<'PY' || fail "the restored files differ from the backed-up ones"
 import json, sys
