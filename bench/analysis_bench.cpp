@@ -11,8 +11,8 @@
 
 #include "app/app.h"
 #include "app/journal/correlations.h"
-#include "app/screens/correlation_results.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/analysis_results.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "support/started_journal.h"

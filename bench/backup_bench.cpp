@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/backup/network.h"
+#include "app/lifecycle/startup.h"
 #include "app/navigator.h"
-#include "app/network.h"
-#include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/services/native_services.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/journal/month_data.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "support/engine_config.h"
 #include "support/journal_year.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/journal/day_divisions.h"
-#include "app/screens/sort_wendle.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/order_panel.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "support/started_journal.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/screens/graphs.h"
-#include "app/screens/long_graph.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/full_graph.h"
+#include "app/screens/graph_page.h"
 #include "engine/engine.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"

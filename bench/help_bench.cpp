@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/scroll_view.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/screens/reload.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/home_rows.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "support/started_journal.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "app/report.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/outputs/pdf_report.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "support/started_journal.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "support/started_journal.h"

@@ -21,11 +21,11 @@
 #include "app/app.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
-#include "app/save_on_exit.h"
-#include "app/startup.h"
+#include "app/lifecycle/save_on_exit.h"
+#include "app/lifecycle/startup.h"
+#include "engine/log.h"
 #include "engine/scene/clock.h"
 #include "engine/services/files/files.h"
-#include "engine/log.h"
 #include "toolkit/json_codec.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/lifecycle/startup.h"
 #include "app/screens/item_editor.h"
-#include "app/startup.h"
 #include "asset_painting.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"

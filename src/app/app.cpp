@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/engine.h"
+#include "toolkit/dialogs.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
       vars(makeAppVars(settings.packageId, QV.files.folder(engine::Folder::Temporary).string())),
       build(std::move(settings)),
       engine_(engine) {
+    qv::connectAlerts(QV);
     QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
     if (QV.appName.empty()) QV.appName = vars.appName;  // the system did not name the app
     // The toolkit's dialogs show the journal's alert colour, credits heading and credits text.

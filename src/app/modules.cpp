@@ -1,9 +1,9 @@
 // Where each module of the journal connects itself to a new App: the toolkit's widgets, then
 // every screen of the registry. Start-up runs after all of them.
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 
-#include "app/network.h"
-#include "app/toolkit_link.h"
+#include "app/backup/connect_network.h"
+#include "app/lifecycle/toolkit_link.h"
 
 namespace app {
 

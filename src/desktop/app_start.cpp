@@ -1,7 +1,7 @@
 #include "desktop/app_start.h"
 
 #include "app/app.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 
 namespace desktop {
 

@@ -106,6 +106,10 @@ engine::GroupPtr openAlert(Toolkit& tk, const std::string& head, const std::stri
 
 }  // namespace
 
+void connectAlerts(Toolkit& tk) {
+    if (tk.engine) tk.hooks.alert = [&tk](const std::string& head, const std::string& message) { alert(tk, head, message); };
+}
+
 engine::GroupPtr alert(Toolkit& tk, const std::string& head, const std::string& msg, const std::string& /*but*/,
                        std::function<void()> callBack) {
     return openAlert(tk, head, msg, 0.7, 0.6, 0, false, std::move(callBack));

@@ -37,6 +37,10 @@ struct DescriptionPanel {
 // Opens a message panel and records it in pauseGroup (helpGroup when help).
 DescriptionPanel descriptionMessage(Toolkit& tk, const DescriptionParams& params);
 
+// With a screen, makes the toolkit's own messages (Toolkit::alert) open real alerts; without one
+// they stay log lines. Called once by whoever makes a toolkit on an engine.
+void connectAlerts(Toolkit& tk);
+
 // When no alert is on screen: an urgent panel at the screen centre, 0.7 x WIDTH by 0.6 x HEIGHT,
 // in ALERTBG, text head + "\n" + msg in dark grey; recorded in alertGroup. Otherwise nothing.
 // `but` is accepted and not shown: the exit icon is the only control. Returns the alert, or

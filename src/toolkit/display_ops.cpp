@@ -1,6 +1,5 @@
 #include "toolkit/display_ops.h"
 
-#include <cassert>
 #include <memory>
 
 #include "toolkit/toolkit.h"
@@ -52,16 +51,6 @@ void spinner(Toolkit& tk, bool onoff) {
         busy = slots.ownBusyIndicator.get();
     }
     busy->setActive(onoff);
-}
-
-engine::Engine& engineOf(Toolkit& tk) {
-    assert(tk.engine && "the widgets need a toolkit made on a running engine");
-    return *tk.engine;
-}
-
-engine::Group& defaultParent(Toolkit& tk) {
-    if (engine::Group* view = engineOf(tk).scenes().currentView()) return *view;
-    return engineOf(tk).stage();
 }
 
 }  // namespace qv

@@ -1,9 +1,10 @@
 #pragma once
 // Small display operations every screen uses: hiding, removing, colour midpoints, press
 // feedback and the busy indicator.
-#include "engine/scene/display.h"
 #include "engine/engine.h"
+#include "engine/scene/display.h"
 #include "engine/scene/geometry.h"
+#include "toolkit/screen_engine.h"
 
 namespace qv {
 
@@ -28,12 +29,5 @@ bool pressButton(Toolkit& tk, const engine::ObjectPtr& targ, bool noflash = fals
 // Shows (true) or hides (false) the busy indicator. On a desktop Windows build a touch cover
 // with "loading..." stands in for it.
 void spinner(Toolkit& tk, bool onoff);
-
-// The engine of a toolkit that has a screen; the widgets are only used where there is one.
-engine::Engine& engineOf(Toolkit& tk);
-
-// Where a widget goes when its caller has not placed it: the current scene's view, or the stage
-// before any scene is shown.
-engine::Group& defaultParent(Toolkit& tk);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "toolkit/dialogs.h"
 #include "toolkit/text_utils.h"
 
 namespace qv {
@@ -40,10 +39,7 @@ Toolkit::Toolkit(const Platform& platform)
       device(deviceFlagsFrom(platform.device)),
       QVvars(screenVarsFrom(platform.metrics, false)),
       appName(platform.device.appName),
-      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {
-    // With a screen, the toolkit's own messages open real alerts.
-    if (engine) hooks.alert = [this](const std::string& head, const std::string& message) { qv::alert(*this, head, message); };
-}
+      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {}
 
 void Toolkit::console(const Json& message) {
     if (!(DEBUG || device.isSimulator || device.isHTML5)) return;

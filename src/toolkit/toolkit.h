@@ -88,8 +88,8 @@ public:
     // What the app configures for the dialogs, the menu bar and press feedback.
     DialogSettings dialogs;
 
-    // Connected to the toolkit's alert dialog when there is a screen; while empty an alert is
-    // only logged.
+    // Connected to the toolkit's alert dialog when there is a screen (connectAlerts in
+    // dialogs.h); while empty an alert is only logged.
     struct Hooks {
         std::function<void(const std::string& head, const std::string& message)> alert;
         // Writes the named file again from the record in memory it holds (the journal connects

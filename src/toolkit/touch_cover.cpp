@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/display_ops.h"
+#include "toolkit/screen_engine.h"
 #include "toolkit/toolkit.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/journal/month_data.h"
-#include "app/save_on_exit.h"
+#include "app/lifecycle/save_on_exit.h"
 #include "engine/services/files/files.h"
 #include "support/journal_fixture.h"
 

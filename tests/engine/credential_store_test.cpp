@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/credentials/file_credential_store.h"
+#include "engine/services/credentials/open_credential_store.h"
 #include "temp_folder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
-#include "app/toolkit_link.h"
+#include "app/lifecycle/startup.h"
+#include "app/lifecycle/toolkit_link.h"
 #include "engine/engine.h"
 #include "support/temp_folders.h"
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/network.h"
-#include "app/startup.h"
+#include "app/backup/network.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/services/native_services.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "support/engine_config.h"
 #include "support/temp_folders.h"

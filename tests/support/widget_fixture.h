@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "support/engine_config.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/toolkit.h"
 
 namespace qv::testing {
@@ -67,6 +68,7 @@ inline WidgetTest::WidgetTest()
     : folder(fixture_detail::freshFolder()),
       files(folder / "documents", folder / "temp"),
       engine(testsupport::engineConfig(clock, wall, files, log)) {
+    connectAlerts(tk);
     for (const char* name : {"indicators", "other"})
         engine.scenes().add(name, {.create = {}, .show = [this](engine::Group&, engine::ScenePhase phase) {
                                         if (phase == engine::ScenePhase::Did) ++sceneShows;

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/app_utils_screen.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/item_editor_rules.h"
 #include "app/journal/month_data.h"
+#include "app/lifecycle/exit_and_restart.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"

@@ -12,8 +12,8 @@
 #include "app/journal/graph_series.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
-#include "app/screens/graphs.h"
-#include "app/screens/screen_colors.h"
+#include "app/screens/division_colors.h"
+#include "app/screens/graph_page.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
 

@@ -6,19 +6,19 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/app_dialogs.h"
-#include "app/app_utils_screen.h"
 #include "app/journal/month_data.h"
 #include "app/journal/settings_rules.h"
-#include "app/screens/sort_wendle.h"
+#include "app/lifecycle/exit_and_restart.h"
+#include "app/screens/app_dialogs.h"
+#include "app/screens/order_panel.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/menu_bar.h"
 #include "toolkit/saveload.h"
 #include "toolkit/switch_control.h"
-#include "toolkit/text_utils.h"
 #include "toolkit/text_button.h"
+#include "toolkit/text_utils.h"
 #include "toolkit/touch_cover.h"
 
 namespace app {

@@ -1,5 +1,7 @@
 #include "engine/services/native_services.h"
 
+#include "engine/services/credentials/open_credential_store.h"
+
 namespace engine {
 
 NativeServices makeNativeServices(Engine& engine, bool headless) {

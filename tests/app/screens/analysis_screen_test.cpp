@@ -6,7 +6,7 @@
 
 #include "app/journal/correlations.h"
 #include "app/journal/month_data.h"
-#include "app/screens/correl_scene.h"
+#include "app/screens/analysis_targets.h"
 #include "engine/engine.h"
 #include "support/home_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/custom_help.h"
+#include "app/screens/help_page.h"
 #include "app/screens/walkthrough.h"
 #include "engine/services/native_services.h"
 #include "engine/widgets/scroll_view.h"

@@ -1,9 +1,9 @@
 #include "support/home_fixture.h"
 
-#include "app/screens/indicators.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
-#include "app/toolkit_link.h"
+#include "app/lifecycle/toolkit_link.h"
+#include "app/screens/home.h"
 #include "toolkit/saveload.h"
 
 namespace testsupport {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/screens/unlock.h"
-#include "app/startup.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/lock.h"
 #include "engine/render/renderer.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"

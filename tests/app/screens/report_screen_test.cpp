@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/screens/report_screen.h"
+#include "app/screens/report.h"
 #include "engine/recording_launcher.h"
 #include "engine/render/renderer.h"
 #include "engine/services/native_services.h"

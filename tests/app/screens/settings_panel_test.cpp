@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/screens/lock.h"
 #include "app/screens/settings.h"
-#include "app/screens/unlock.h"
 #include "engine/widgets/text_field.h"
 #include "support/home_fixture.h"
 

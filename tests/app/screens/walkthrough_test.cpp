@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/custom_help.h"
+#include "app/lifecycle/startup.h"
+#include "app/screens/help_page.h"
 #include "app/screens/settings.h"
 #include "app/screens/walkthrough.h"
 #include "app/screens/walkthrough_steps.h"
 #include "desktop/screen_query.h"
-#include "app/startup.h"
 #include "support/engine_config.h"
 #include "support/home_fixture.h"
 #include "toolkit/display_ops.h"

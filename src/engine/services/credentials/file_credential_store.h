@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/log.h"
 #include "engine/services/credentials/credential_store.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/log.h"
 #include "engine/services/credentials/credential_store.h"
 
 namespace engine {

@@ -1,0 +1,253 @@
+#include "app/backup/dropbox_restore.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/backup/dropbox_connection.h"
+#include "app/backup/network.h"
+#include "app/journal/backup_rules.h"
+#include "app/journal/month_data.h"
+#include "app/journal/time_slots.h"
+#include "engine/engine.h"
+#include "engine/services/background_work.h"
+#include "engine/services/native_services.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/display_ops.h"
+#include "toolkit/json_codec.h"
+#include "toolkit/saveload.h"
+
+namespace app {
+
+struct RestoreRun {
+    struct Wanted {
+        std::string fileName;
+        DownloadKind kind;
+    };
+    struct Staged {
+        std::string fileName;
+        std::string bytes;
+        DownloadKind kind;
+        Json decoded;  // the body's value, read once when it arrived
+    };
+    std::vector<Wanted> wanted;
+    size_t next = 0;
+    int misses = 0;
+    std::vector<Staged> staged;
+};
+
+namespace {
+
+constexpr int kMissesThatEnd = 4;
+
+void stop(App& app, const std::shared_ptr<RestoreRun>& run, const std::string& reason, bool tokenRejected = false) {
+    Network& net = *app.network;
+    if (net.restore != run) return;
+    net.restore.reset();
+    if (tokenRejected) dropboxRefused(app);
+    app.QV.log.line("restore stopped: " + reason);
+    qv::spinner(app.QV, false);
+    app.nav.reenterScene();
+    std::string message = "The restore from Dropbox stopped: " + reason + ". No file of the journal was replaced.";
+    if (tokenRejected) message += " Turn \"Use Dropbox:\" on again in the settings to connect the journal again.";
+    qv::alert(app.QV, "Dropbox", message);
+}
+
+// What writing one staged file did.
+struct Written {
+    bool ok = false;    // the journal's file holds the staged bytes
+    std::string aside;  // where the file it replaced was kept
+};
+
+// Beside the loop: each staged file over the journal's; a journal file that differs is first
+// kept aside under its aside name (base + "-2", ... when taken). A file that cannot be moved
+// aside is not written.
+std::vector<Written> writeStaged(engine::Files& files, const std::vector<RestoreRun::Staged>& staged,
+                                 const std::vector<std::string>& asideBases, const std::vector<bool>& writable) {
+    std::vector<Written> out(staged.size());
+    for (size_t i = 0; i < staged.size(); ++i) {
+        const RestoreRun::Staged& file = staged[i];
+        if (!writable[i]) continue;
+        const std::optional<std::string> local = files.read(engine::Folder::Documents, file.fileName);
+        if (local && *local == file.bytes) {
+            out[i].ok = true;
+            continue;
+        }
+        if (files.exists(engine::Folder::Documents, file.fileName)) {
+            std::optional<std::string> aside = qv::moveAside(files, engine::Folder::Documents, file.fileName, asideBases[i]);
+            if (!aside) continue;
+            out[i].aside = std::move(*aside);
+        }
+        out[i].ok = files.write(engine::Folder::Documents, file.fileName, file.bytes);
+    }
+    return out;
+}
+
+// A large tree that is no longer needed is freed on the worker: taking it apart costs a frame.
+void releaseBeside(App& app, Json tree) {
+    engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
+    if (!background) return;
+    background->run([old = std::make_shared<Json>(std::move(tree))]() mutable -> std::function<void()> {
+        old.reset();
+        return {};
+    });
+}
+
+void showOutcome(App& app, const RestoreRun& run, int months, const std::vector<std::string>& failed) {
+    if (run.staged.empty()) {
+        qv::alert(app.QV, "Dropbox", "Nothing was restored: the journal's Dropbox folder holds no backup.");
+    } else if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
+        qv::alert(app.QV, "Dropbox", "The restore could not write " + names + "; those files are as they were.");
+    } else {
+        const bool list = run.staged.front().kind == DownloadKind::IndicatorList;
+        qv::alert(app.QV, "Dropbox",
+                  std::string("Restored from Dropbox: ") + (list ? "the indicator list and " : "") +
+                      std::to_string(months) + (months == 1 ? " month." : " months.") +
+                      " The files it replaced are kept beside them.");
+    }
+}
+
+// Beside the loop: the journal's month files that the reload after the restore reads besides
+// the restored ones (from the current month back to the first missing one), decoded. A file
+// that is not a readable month record is left for the reload, which notes it.
+KnownMonths readOtherMonths(engine::Files& files, const std::string& current, const RestoreRun& run) {
+    KnownMonths known;
+    std::string month = current;
+    for (int n = 0; n < 12; ++n, month = getPrevMonth(month)) {
+        const std::string file = qv::dataFileName(monthBaseName(month), true);
+        const bool restored = std::any_of(run.staged.begin(), run.staged.end(),
+                                          [&](const RestoreRun::Staged& s) { return s.fileName == file; });
+        if (restored) continue;
+        const std::optional<std::string> text = files.read(engine::Folder::Documents, file);
+        std::optional<Json> value = text ? qv::decodeJson(*text, qv::NullRule::ZeroBeforeComma) : std::nullopt;
+        if (!value || !value->is_object()) break;
+        known[file] = std::move(*value);
+    }
+    return known;
+}
+
+// Back on the loop with the files written: the journal in memory follows them.
+void adopt(App& app, const std::shared_ptr<RestoreRun>& run, const std::vector<Written>& written, KnownMonths known) {
+    // The files are written whatever came since, so the journal follows them in any case.
+    if (app.network->restore == run) app.network->restore.reset();
+    std::vector<std::string> failed;
+    int months = 0;
+    for (size_t i = 0; i < run->staged.size(); ++i) {
+        RestoreRun::Staged& file = run->staged[i];
+        if (!written[i].ok) {
+            failed.push_back(file.fileName);
+            continue;
+        }
+        if (!written[i].aside.empty())
+            app.QV.log.line("file " + file.fileName + " kept as " + written[i].aside + " (the restore from Dropbox)");
+        app.QV.noteReadable(qv::Folder::Documents, file.fileName);
+        if (file.kind == DownloadKind::Month) {
+            ++months;
+            known[file.fileName] = std::move(file.decoded);
+        } else {
+            app.dailyIndicators = std::move(file.decoded);
+        }
+    }
+    releaseBeside(app, std::move(app.BB.didata));
+    app.BB.didata = Json::object();
+    loadAllMonths(app, &known);
+    try {
+        wendleCorrectKeys(app);
+    } catch (const std::exception& e) {
+        app.QV.log.line(std::string("normalising the restored month failed: ") + e.what());
+    }
+    qv::spinner(app.QV, false);
+    app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
+    if (findOldestNonZero(app, app.dailyIndicators) > 9) app.BB.correlationReady = true;
+    app.nav.reenterScene();
+    showOutcome(app, *run, months, failed);
+}
+
+void finish(App& app, const std::shared_ptr<RestoreRun>& run) {
+    if (app.network->restore != run) return;
+    std::vector<std::string> bases;
+    std::vector<bool> writable;
+    for (const RestoreRun::Staged& file : run->staged) {
+        bases.push_back(app.QV.asideBase(file.fileName, "replaced"));
+        // A file that is there but could not be read is never written over in this run.
+        const bool unreadable = app.QV.isUnreadable(qv::Folder::Documents, file.fileName);
+        if (unreadable) app.QV.log.line(file.fileName + " could not be read: the restore does not write over it");
+        writable.push_back(!unreadable);
+    }
+    engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
+    const std::string current = app.currentMonth();
+    if (!background)
+        return adopt(app, run, writeStaged(app.engine().files(), run->staged, bases, writable),
+                     readOtherMonths(app.engine().files(), current, *run));
+    background->run([&app, run, current, bases = std::move(bases), writable = std::move(writable)]() -> std::function<void()> {
+        engine::Files& files = app.engine().files();
+        auto written = std::make_shared<std::vector<Written>>(writeStaged(files, run->staged, bases, writable));
+        auto known = std::make_shared<KnownMonths>(readOtherMonths(files, current, *run));
+        return [&app, run, written, known] { adopt(app, run, *written, std::move(*known)); };
+    });
+}
+
+void request(App& app, const std::shared_ptr<RestoreRun>& run);
+
+void afterReload(App& app, const std::shared_ptr<RestoreRun>& run, const qv::DropboxAnswer& answer) {
+    if (app.network->restore != run) return;
+    const RestoreRun::Wanted wanted = run->wanted[run->next];
+    if (answer.http.transportError) {
+        app.QV.log.line("restore: download failed: " + answer.http.errorText);
+        return stop(app, run, answer.reason());
+    }
+    if (answer.tokenRejected) {
+        app.QV.console("DB RESPONSE: " + std::to_string(answer.http.status));
+        return stop(app, run, answer.reason(), true);
+    }
+    if (answer.notFound()) {
+        ++run->misses;
+    } else if (answer.ok()) {
+        Json decoded;
+        if (std::optional<std::string> problem = downloadProblem(wanted.fileName, answer.http.header("dropbox-api-result"),
+                                                                 answer.http.body, wanted.kind, &decoded))
+            return stop(app, run, *problem);
+        run->misses = 0;
+        run->staged.push_back({wanted.fileName, answer.http.body, wanted.kind, std::move(decoded)});
+    } else {
+        return stop(app, run, answer.reason());
+    }
+    ++run->next;
+    if (run->next < run->wanted.size() && run->misses < kMissesThatEnd) return request(app, run);
+    finish(app, run);
+}
+
+void request(App& app, const std::shared_ptr<RestoreRun>& run) {
+    const std::string path = dropboxFolder(app.vars.gameApp) + run->wanted[run->next].fileName;
+    app.network->DB->getFile(path, [&app, run](const qv::DropboxAnswer& answer) { afterReload(app, run, answer); });
+}
+
+}  // namespace
+
+bool reloadAllData(App& app) {
+    qv::spinner(app.QV, true);
+    if (app.network) app.network->restore.reset();
+    if (!qv::isSet(app.lobal, "useDropBox")) {
+        qv::spinner(app.QV, false);
+        qv::alert(app.QV, "Dropbox needed", "You need to enable dropbox first.");
+        return true;
+    }
+    if (!app.network || !app.network->DB) {
+        qv::spinner(app.QV, false);
+        qv::alert(app.QV, "Dropbox", "The restore cannot start: this build of the journal has no Dropbox app key.");
+        return true;
+    }
+    auto run = std::make_shared<RestoreRun>();
+    run->wanted.push_back({qv::dataFileName("indicators", false), DownloadKind::IndicatorList});
+    for (const std::string& month : restoreMonths(app.currentMonth()))
+        run->wanted.push_back({qv::dataFileName(monthBaseName(month), true), DownloadKind::Month});
+    app.network->restore = run;
+    request(app, run);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,379 @@
+// The report's plan, its pages one step at a time, and the thread that ends and writes it.
+#include "app/outputs/pdf_report.h"
+
+#include <chrono>
+#include <deque>
+#include <future>
+
+#include "app/app.h"
+#include "app/journal/correlations.h"
+#include "app/journal/day_lists.h"
+#include "app/journal/time_slots.h"
+#include "app/screens/report_pages.h"
+#include "engine/engine.h"
+#include "engine/render/pdf_document.h"
+#include "engine/services/files/files.h"
+
+namespace app {
+namespace {
+
+// A slice of work between two frames stays well under a frame (16 ms).
+constexpr auto kSliceBudget = std::chrono::milliseconds(4);
+constexpr int64_t kWritePollMs = 20;
+constexpr size_t kIndicatorsPerStep = 8;
+constexpr double kNoteIndent = 70;
+constexpr size_t kNotePiece = 600;  // bytes: some eight lines of a note
+
+std::string isoTime(const engine::LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+std::string nameAt(const App& app, size_t i) { return qv::textOr(qv::member(app.dailyIndicators[i], "name"), ""); }
+
+TextBlock::Line plainLine(std::string text, double size = 9, bool bold = false, double indent = 0) {
+    TextBlock::Line line;
+    line.text = std::move(text);
+    line.size = size;
+    line.bold = bold;
+    line.indent = indent;
+    return line;
+}
+
+}  // namespace
+
+struct ReportMaker::Impl {
+    Impl(App& a, ReportPeriod p, const engine::PaperSize& paper) : app(a), sheet(reportSheet(a, p, paper)) {}
+    App& app;
+    ReportSheet sheet;
+    std::string fileName;
+    std::unique_ptr<engine::PdfDocument> document;
+    std::string error;
+
+    // Planning: each task is one small piece; the pages are known once all have run.
+    std::deque<std::function<void()>> tasks;
+    std::vector<std::function<engine::GroupPtr()>> graphPages, tablePages;
+    std::vector<TextBlock> noteBlocks, leadingBlocks;
+    std::vector<CorrelSeries> series;
+    std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
+    bool planned = false;
+    size_t drawn = 0;
+    engine::GroupPtr built;  // the next page, built in one step and drawn in the next
+
+    void plan();
+    void planTables(const ReportSheet::Division& division);
+    void planNotes(const ReportSheet::Division& division);
+    void planLeading(size_t first);
+    void addTextPages(const std::string& heading, std::vector<TextBlock>& blocks);
+    void finishPlan();
+};
+
+void ReportMaker::Impl::plan() {
+    const size_t count = app.dailyIndicators.size();
+    for (const ReportSheet::Division& division : sheet.divisions) {
+        const size_t pagesOfDivision = std::max<size_t>(1, (count + kReportGraphRows - 1) / kReportGraphRows);
+        for (size_t p = 0; p < pagesOfDivision; ++p)
+            graphPages.push_back([this, division, p] {
+                return reportGraphPage(app, sheet, division, p * kReportGraphRows, kReportGraphRows);
+            });
+    }
+    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planTables(division); });
+    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planNotes(division); });
+    if (app.BB.correlationReady && count >= 2) {
+        tasks.push_back([this] {
+            // The analysis of the division of the present time, as the analysis screens show it.
+            const std::string division = getTimeSlot(app, app.BB.TIMEDIVS);
+            series = correlSeries(app, division.empty() ? std::optional<std::string>{} : division);
+            std::string shown = division;
+            for (const auto& d : sheet.divisions)
+                if (d.key == division) shown = d.name;
+            TextBlock intro;
+            intro.lines.push_back(plainLine(
+                "The three strongest leading indicators of every indicator: other indicators whose values one to four "
+                "days before move with it, over the whole history" +
+                (sheet.divisions.size() >= 2 ? " of " + shown : std::string()) +
+                ". Correlation in percent, the number of days it rests on, * p < 0.05, ** p < 0.01. A leading "
+                "indicator is not necessarily a cause."));
+            intro.gapAfter = 10;
+            measureBlock(sheet, intro);
+            leadingBlocks.push_back(intro);
+        });
+        for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
+    }
+    tasks.push_back([this] { finishPlan(); });
+}
+
+void ReportMaker::Impl::planTables(const ReportSheet::Division& division) {
+    const size_t count = app.dailyIndicators.size();
+    for (size_t first = 0; first < std::max<size_t>(count, 1); first += kReportTableColumns) {
+        const TableColumns columns = reportTableColumns(app, sheet, first, std::min(kReportTableColumns, count - std::min(first, count)));
+        for (const TableChunk& chunk : tableChunks(columns.count, sheet.days.size(), kReportTableColumns, columns.rowsPerPage))
+            tablePages.push_back([this, division, columns, chunk] {
+                return reportTablePage(app, sheet, division, columns, chunk.firstDay, chunk.days);
+            });
+    }
+}
+
+void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
+    std::vector<TextBlock> blocks;
+    for (const CalendarDay& day : sheet.days) {
+        const std::string note = reportNote(app.BB.didata, day, division.key);
+        if (note.empty()) continue;
+        TextBlock block;
+        // A note longer than a page goes on in lines of its own, which the pages can split.
+        for (const std::string& piece : textPieces(note, kNotePiece)) {
+            TextBlock::Line line = plainLine(piece, 9, false, kNoteIndent);
+            if (block.lines.empty()) line.aside = shortDayText(day);
+            block.lines.push_back(line);
+        }
+        block.gapAfter = 3;
+        measureBlock(sheet, block);
+        blocks.push_back(std::move(block));
+    }
+    if (blocks.empty()) return;
+    if (sheet.divisions.size() >= 2) {
+        TextBlock heading;
+        heading.lines.push_back(plainLine(division.name, 11, true));
+        measureBlock(sheet, heading);
+        noteBlocks.push_back(heading);
+    }
+    for (auto& block : blocks) noteBlocks.push_back(std::move(block));
+}
+
+void ReportMaker::Impl::planLeading(size_t first) {
+    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i) {
+        const std::string name = nameAt(app, i);
+        const CorrelAnalysis analysis = analyseSeries(series, name, false);
+        TextBlock block;
+        block.lines.push_back(plainLine(name, 10, true));
+        const std::vector<LeadingIndicator> leading = topLeadingIndicators(analysis);
+        for (const LeadingIndicator& l : leading) block.lines.push_back(plainLine(leadingIndicatorText(l), 9, false, 14));
+        if (leading.empty()) block.lines.push_back(plainLine("No leading indicator in the data so far.", 9, false, 14));
+        block.gapAfter = 6;
+        measureBlock(sheet, block);
+        leadingBlocks.push_back(std::move(block));
+    }
+}
+
+// Blocks in order, as many to a page as fit; a block taller than a page gets pages of its lines.
+void ReportMaker::Impl::addTextPages(const std::string& heading, std::vector<TextBlock>& blocks) {
+    const double room = reportTextRoom(sheet);
+    std::vector<TextBlock> page;
+    double used = 0;
+    const auto flush = [&] {
+        if (page.empty()) return;
+        pages.push_back([this, heading, content = page] { return reportTextPage(sheet, heading, content); });
+        page.clear();
+        used = 0;
+    };
+    for (TextBlock& block : blocks) {
+        if (block.height > room && block.lines.size() > 1) {
+            for (const TextBlock::Line& line : block.lines) {
+                TextBlock piece;
+                piece.lines.push_back(line);
+                piece.gapAfter = 1;
+                measureBlock(sheet, piece);
+                if (used + piece.height > room) flush();
+                page.push_back(piece);
+                used += piece.height;
+            }
+            continue;
+        }
+        if (used + block.height > room) flush();
+        page.push_back(block);
+        used += block.height;
+    }
+    flush();
+}
+
+void ReportMaker::Impl::finishPlan() {
+    std::vector<ReportSection> sections;
+    pages.push_back(nullptr);  // the cover, once the sections' pages are known
+    const auto section = [&](const std::string& title) { sections.push_back({title, int(pages.size()) + 1}); };
+    section("Graphs");
+    for (auto& p : graphPages) pages.push_back(std::move(p));
+    section("Values of every day");
+    for (auto& p : tablePages) pages.push_back(std::move(p));
+    section("Notes");
+    if (noteBlocks.empty()) {
+        TextBlock none;
+        none.lines.push_back(plainLine("No notes in this period.", 10));
+        measureBlock(sheet, none);
+        noteBlocks.push_back(none);
+    }
+    addTextPages("Notes", noteBlocks);
+    section("Leading indicators");
+    if (leadingBlocks.empty()) {
+        TextBlock none;
+        none.lines.push_back(plainLine(app.dailyIndicators.size() < 2
+                                           ? "Leading indicators need at least two indicators."
+                                           : "The analysis is not ready yet: it needs an indicator with values on ten "
+                                             "days or more.",
+                                       10));
+        measureBlock(sheet, none);
+        leadingBlocks.push_back(none);
+    }
+    addTextPages("Leading indicators", leadingBlocks);
+    pages[0] = [this, sections] { return reportCover(app, sheet, sections); };
+    planned = true;
+}
+
+ReportMaker::ReportMaker(App& app, ReportPeriod period, const engine::PaperSize& paper)
+    : impl_(std::make_unique<Impl>(app, period, paper)) {
+    const engine::LocalDateTime now = app.now();
+    impl_->fileName = reportFileName(period, now);
+    engine::PdfInfo info;
+    info.title = "Health journal report " + impl_->sheet.periodLine;
+    info.subject = impl_->sheet.header;
+    info.creator = "Orvane Rozazed";
+    info.createdIso = isoTime(now);
+    impl_->document = std::make_unique<engine::PdfDocument>(app.engine().config().assetsFolder, app.engine().log(),
+                                                            paper.widthPt, paper.heightPt, info);
+    impl_->plan();
+}
+
+ReportMaker::~ReportMaker() = default;
+
+bool ReportMaker::step() {
+    Impl& m = *impl_;
+    if (!m.document) return false;
+    if (!m.tasks.empty()) {
+        auto task = std::move(m.tasks.front());
+        m.tasks.pop_front();
+        task();
+        return true;
+    }
+    if (!m.planned || m.drawn >= m.pages.size()) return false;
+    // Building a page (its text measured) and drawing it take about as long as each other: two
+    // steps, so no step is much longer than half a page.
+    if (!m.built) {
+        m.built = m.pages[m.drawn]();
+        addReportFooter(m.sheet, *m.built, int(m.drawn) + 1, int(m.pages.size()));
+        return true;
+    }
+    const engine::GroupPtr page = std::move(m.built);
+    m.built.reset();
+    if (!m.document->addPage(*page)) {
+        m.error = "The report's page " + std::to_string(m.drawn + 1) + " could not be drawn: " + m.document->error();
+        m.document.reset();
+        return false;
+    }
+    ++m.drawn;
+    return m.drawn < m.pages.size();
+}
+
+int ReportMaker::pagesDrawn() const { return int(impl_->drawn); }
+int ReportMaker::pagesPlanned() const { return impl_->planned ? int(impl_->pages.size()) : 0; }
+const std::string& ReportMaker::fileName() const { return impl_->fileName; }
+const std::string& ReportMaker::error() const { return impl_->error; }
+
+std::unique_ptr<engine::PdfDocument> ReportMaker::takeDocument() {
+    if (impl_->document) impl_->document->endPages();
+    return std::move(impl_->document);
+}
+
+std::string endAndWriteReport(engine::PdfDocument& document, const std::filesystem::path& path) {
+    if (!document.finish()) return "The report could not be ended: " + document.error() + ".";
+    const std::string bytes = document.takeBytes();
+    std::string why;
+    if (!engine::atomicWriteFile(path, bytes, false, &why))
+        return "The report could not be written to the temporary folder (" + path.string() + "): " + why + ".";
+    return "";
+}
+
+namespace {
+
+// Where the report goes, or why it cannot.
+std::optional<std::filesystem::path> reportPath(App& app, const std::string& name, std::string& error) {
+    const auto path = app.engine().files().pathOf(engine::Folder::Temporary, name);
+    if (!path) error = "The report's name " + name + " is not a file name.";
+    return path;
+}
+
+ReportResult resultOf(const std::string& name, const std::filesystem::path& path, int pages, const std::string& error) {
+    ReportResult result;
+    result.ok = error.empty();
+    result.fileName = name;
+    std::error_code ignored;
+    result.path = std::filesystem::absolute(path, ignored);
+    result.pages = pages;
+    result.error = error;
+    return result;
+}
+
+struct ReportRun {
+    std::unique_ptr<ReportMaker> maker;
+    std::function<void(const ReportResult&)> onDone;
+    std::function<void(int, int)> onProgress;
+    std::filesystem::path path;
+    std::future<std::string> writing;
+    int pages = 0;
+};
+
+void pollWrite(App& app, const std::shared_ptr<ReportRun>& run) {
+    if (run->writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        app.after(kWritePollMs, [&app, run] { pollWrite(app, run); });
+        return;
+    }
+    const std::string error = run->writing.get();
+    if (!error.empty()) app.QV.log.line("report: " + error);
+    run->onDone(resultOf(run->maker->fileName(), run->path, run->pages, error));
+}
+
+void runSlice(App& app, const std::shared_ptr<ReportRun>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    bool more = true;
+    while (more && std::chrono::steady_clock::now() - start < kSliceBudget) more = run->maker->step();
+    if (run->onProgress) run->onProgress(run->maker->pagesDrawn(), run->maker->pagesPlanned());
+    if (more) {
+        app.after(0, [&app, run] { runSlice(app, run); });
+        return;
+    }
+    run->pages = run->maker->pagesDrawn();
+    std::shared_ptr<engine::PdfDocument> document = run->maker->takeDocument();
+    if (!document) {
+        app.QV.log.line("report: " + run->maker->error());
+        return run->onDone(resultOf(run->maker->fileName(), run->path, 0, run->maker->error()));
+    }
+    // Embedding the fonts and the file's sync take longer than a frame: off the event thread.
+    run->writing = std::async(std::launch::async, [document, path = run->path] {
+        return endAndWriteReport(*document, path);
+    });
+    app.after(kWritePollMs, [&app, run] { pollWrite(app, run); });
+}
+
+}  // namespace
+
+ReportResult makeReportNow(App& app, ReportPeriod period, const engine::PaperSize& paper) {
+    ReportMaker maker(app, period, paper);
+    std::string error;
+    const auto path = reportPath(app, maker.fileName(), error);
+    if (!path) return resultOf(maker.fileName(), {}, 0, error);
+    while (maker.step()) {
+    }
+    const int pages = maker.pagesDrawn();
+    std::unique_ptr<engine::PdfDocument> document = maker.takeDocument();
+    if (!document) return resultOf(maker.fileName(), *path, 0, maker.error());
+    return resultOf(maker.fileName(), *path, pages, endAndWriteReport(*document, *path));
+}
+
+void makeReport(App& app, ReportPeriod period, std::function<void(const ReportResult&)> onDone,
+                std::function<void(int drawn, int total)> onProgress) {
+    auto run = std::make_shared<ReportRun>();
+    run->maker = std::make_unique<ReportMaker>(app, period, reportPaper());
+    run->onDone = std::move(onDone);
+    run->onProgress = std::move(onProgress);
+    std::string error;
+    const auto path = reportPath(app, run->maker->fileName(), error);
+    if (!path) {
+        app.after(0, [run, error] { run->onDone(resultOf(run->maker->fileName(), {}, 0, error)); });
+        return;
+    }
+    run->path = *path;
+    app.after(0, [&app, run] { runSlice(app, run); });
+}
+
+engine::PaperSize reportPaper() { return engine::localePaper(); }
+
+}  // namespace app

@@ -1,0 +1,225 @@
+// The lock screen: a full-screen curtain over the journal at start-up until the four-digit code
+// is typed, or, without a code, until one is created. Two invisible corner areas touched together
+// forget the code. It keeps the journal from a glance; it is not a safe, so there is no limit on
+// attempts and the reset gesture is always there.
+#include "app/screens/lock.h"
+
+#include <map>
+#include <memory>
+
+#include "app/app.h"
+#include "app/journal/pin_code.h"
+#include "engine/engine.h"
+#include "toolkit/display_ops.h"
+#include "toolkit/text_button.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kKey = 200, kKeyPitch = 250;
+constexpr double kResetSide = 3 * kKey;  // each reset area is three key widths on a side
+constexpr int64_t kCheckDelayMs = 100;
+constexpr size_t kCodeLength = 4;
+const engine::Color kCurtain = engine::Color::grey(0.45);
+const engine::Color kKeyFill = engine::Color::grey(0.3);
+
+struct LockState {
+    explicit LockState(App& a) : app(a) {}
+    App& app;
+    std::map<std::string, StoredPin> codes;  // by scope
+    std::string scope;
+    std::string entry;
+    bool checkPending = false;
+    bool topTouched = false, bottomTouched = false;
+    std::weak_ptr<engine::Text> codeLine, errorLine, helpText;
+};
+using LockPtr = std::shared_ptr<LockState>;
+
+void openLock(const LockPtr& s, const std::string& scope);
+
+void closeLock(LockState& s) {
+    Navigator::close(s.app.QV.overlays.curtain);
+    s.entry.clear();
+    s.checkPending = false;
+    s.topTouched = s.bottomTouched = false;
+}
+
+void setError(LockState& s, const std::string& text) {
+    if (auto line = s.errorLine.lock()) line->setText(text);
+}
+
+void clearEntry(LockState& s) {
+    s.entry.clear();
+    if (auto line = s.codeLine.lock()) line->setText("");
+}
+
+void check(const LockPtr& s) {
+    s->checkPending = false;
+    if (!qv::OverlaySlots::holds(s->app.QV.overlays.curtain) || s->entry.empty()) return;
+    setError(*s, "");
+    StoredPin& code = s->codes[s->scope];
+    if (code.form == StoredPin::Form::None) {
+        // A new code is four digits, like the codes it is later compared with.
+        if (s->entry.size() != kCodeLength) {
+            clearEntry(*s);
+            setError(*s, "Invalid code");
+            return;
+        }
+        s->app.lobal["unlPIN"] = makePinRecord(s->entry);
+        std::string why;
+        code = readStoredPin(qv::member(s->app.lobal, "unlPIN"), why);
+        closeLock(*s);
+        return;
+    }
+    if (!pinMatches(code, s->entry)) {
+        clearEntry(*s);
+        setError(*s, "Invalid code");
+        return;
+    }
+    if (code.form == StoredPin::Form::OldList) {
+        s->app.lobal["unlPIN"] = makePinRecord(s->entry);
+        std::string why;
+        code = readStoredPin(qv::member(s->app.lobal, "unlPIN"), why);
+    }
+    closeLock(*s);
+}
+
+void typeDigit(const LockPtr& s, int digit) {
+    setError(*s, "");
+    s->entry += static_cast<char>('0' + digit);
+    if (auto line = s->codeLine.lock()) line->setText(line->text() + std::to_string(digit) + " ");
+    if (s->entry.size() < kCodeLength || s->checkPending) return;
+    s->checkPending = true;
+    std::weak_ptr<LockState> link = s;
+    s->app.after(kCheckDelayMs, [link] {
+        if (auto state = link.lock()) check(state);
+    });
+}
+
+void reset(const LockPtr& s) {
+    const std::string scope = s->scope;
+    closeLock(*s);
+    s->codes.erase(scope);
+    s->app.lobal.erase("unlPIN");
+    s->app.QV.log.line("unlock: the code was reset; a new one is asked for");
+    openLock(s, scope);
+}
+
+// A reset area keeps its flag from any touch until a touch ends on it, so a finger that left it
+// still counts; the window's mouse can press one corner, slide off, release, then press the other.
+void addResetArea(const LockPtr& s, engine::Group& panel, const engine::Bounds& box, bool top) {
+    auto area = panel.newRect((box.left + box.right) / 2, (box.top + box.bottom) / 2, box.width(), box.height());
+    area->name = top ? "lock:reset-top" : "lock:reset-bottom";
+    std::weak_ptr<LockState> link = s;
+    area->addTouchListener([link, top](engine::TouchEvent& event) {
+        auto state = link.lock();
+        if (!state) return true;
+        if (state->app.QV.device.isSimulator && event.phase == engine::TouchPhase::Began) {
+            reset(state);
+            return true;
+        }
+        const bool over = event.phase == engine::TouchPhase::Ended || event.phase == engine::TouchPhase::Cancelled;
+        (top ? state->topTouched : state->bottomTouched) = !over;
+        if (state->topTouched && state->bottomTouched) reset(state);
+        return true;
+    });
+}
+
+void addKeys(const LockPtr& s, engine::Group& panel, const engine::ScreenMetrics& m) {
+    std::weak_ptr<LockState> link = s;
+    for (int digit = 1; digit <= 9; ++digit) {
+        const int row = (digit - 1) / 3, column = (digit - 1) % 3;
+        qv::textButton(s->app.QV, panel,
+                       {.label = std::to_string(digit), .name = "lock:" + std::to_string(digit),
+                        .x = m.halfW + (column - 1) * kKeyPitch, .y = m.halfH + (row - 1) * kKeyPitch,
+                        .width = kKey, .height = kKey, .fill = kKeyFill,
+                        .outline = engine::Color::grey(0.85), .fontSize = 90,
+                        .onTap = [link, digit] {
+                            if (auto state = link.lock()) typeDigit(state, digit);
+                        }});
+    }
+}
+
+void addHelp(const LockPtr& s, engine::Group& panel, const engine::ScreenMetrics& m) {
+    const double y = m.BOTEDGE - 130 - m.modWid;
+    auto text = panel.newText("To reset PIN, touch the upper right and lower right corners simultaneously.", m.halfW,
+                              y - 190, s->app.QV.QVvars.labelFontR, 46, 0.85 * m.WIDTH);
+    text->align = engine::TextAlign::Center;
+    text->fill = engine::Color{1, 1, 1, 1};
+    text->name = "lock:help-text";
+    text->isVisible = false;
+    s->helpText = text;
+    // Left of the lower right reset area, so a touch on it never counts as a corner.
+    auto icon = panel.newImage("common/pics/help_icon.png", m.LEFTEDGE + 200, y, 110, 110);
+    icon->name = "lock:help";
+    std::weak_ptr<LockState> link = s;
+    engine::DisplayObject* iconPtr = icon.get();
+    icon->addTouchListener([link, iconPtr](engine::TouchEvent& event) {
+        auto state = link.lock();
+        if (!state) return true;
+        const bool lasting = event.phase == engine::TouchPhase::Began || event.phase == engine::TouchPhase::Moved;
+        // The icon keeps the finger, so the text goes when the touch ends wherever it ends.
+        if (event.phase == engine::TouchPhase::Began) state->app.engine().setFocus(iconPtr, event.id);
+        if (auto help = state->helpText.lock()) help->isVisible = lasting;
+        return true;
+    });
+}
+
+void openLock(const LockPtr& s, const std::string& scope) {
+    App& app = s->app;
+    s->scope = scope;
+    if (!s->codes.count(scope)) {
+        std::string why;
+        s->codes[scope] = readStoredPin(qv::member(app.lobal, "unlPIN"), why);
+        if (!why.empty()) app.QV.log.line("unlock: " + why + "; asking for a new code");
+    }
+    closeLock(*s);
+    const engine::ScreenMetrics& m = app.engine().metrics();
+    engine::GroupPtr panel = app.engine().stage().newGroup();
+    panel->name = "lock";
+    auto curtain = panel->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, 1.2 * m.FULLWID,
+                                  1.2 * m.FULLHGT);
+    curtain->fill = kCurtain;
+    curtain->addTouchListener([](engine::TouchEvent&) { return true; });
+    curtain->addTapListener([](engine::TapEvent&) { return true; });
+
+    const bool hasCode = s->codes[scope].form != StoredPin::Form::None;
+    auto title = panel->newText(hasCode ? "Enter unlock code for " + scope
+                                        : "Create an unlock code (4 numbers) for " + scope,
+                                m.halfW, m.halfH - 2 * kKeyPitch - 260, app.QV.QVvars.labelFontB, 60, 0.85 * m.WIDTH);
+    title->align = engine::TextAlign::Center;
+    title->fill = engine::Color{1, 1, 1, 1};
+    title->name = "lock:title";
+    auto code = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch - 100, app.QV.QVvars.labelFontB, 90);
+    code->align = engine::TextAlign::Center;
+    code->fill = engine::Color{1, 1, 1, 1};
+    code->name = "lock:code";
+    s->codeLine = code;
+    auto error = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch + 10, app.QV.QVvars.labelFontB, 56);
+    error->align = engine::TextAlign::Center;
+    error->fill = engine::Color{0.9, 0.1, 0.1, 1};
+    error->name = "lock:error";
+    s->errorLine = error;
+
+    // The corners the help text names: upper right and lower right, drawn under the keys.
+    const double right = m.RIGHTEDGE - m.modWid;
+    addResetArea(s, *panel, {right - kResetSide, m.TOPEDGE, right, m.TOPEDGE + kResetSide}, true);
+    addResetArea(s, *panel, {right - kResetSide, m.BOTEDGE - kResetSide, right, m.BOTEDGE}, false);
+    addKeys(s, *panel, m);
+    addHelp(s, *panel, m);
+    app.QV.overlays.curtain = panel;
+    app.engine().markDirty();
+}
+
+}  // namespace
+
+void registerLockScreen(App& app) {
+    auto state = std::make_shared<LockState>(app);
+    app.nav.addPanel(screen::lock, [state](const Json& args) {
+        if (!qv::isSet(state->app.lobal, "uselock")) return;
+        openLock(state, qv::textOr(qv::member(args, "scope"), screen::home));
+    });
+}
+
+}  // namespace app

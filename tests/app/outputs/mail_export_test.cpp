@@ -1,0 +1,194 @@
+// The mail export end to end on the real home screen, the real zip service and the real mail
+// composer (with a launcher that only records): the archive read back by Python's zipfile and the
+// .eml by Python's email parser, as a mail program and a zip tool would read them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/journal/export_rules.h"
+#include "app/outputs/mail_export.h"
+#include "app/screens/graph_page.h"
+#include "engine/recording_launcher.h"
+#include "engine/services/native_services.h"
+#include "support/command_output.h"
+#include "support/home_fixture.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+using app::Json;
+
+// A zip service that fails every archive, as a full disk would.
+class FailingZip : public engine::ZipService {
+public:
+    explicit FailingZip(engine::Engine& e) : engine_(e) {}
+    void compress(std::vector<std::string>, std::string archiveName,
+                  std::function<void(const engine::ZipResult&)> onDone) override {
+        engine_.post([onDone, archiveName] { onDone({false, archiveName, "no space left on the device"}); });
+    }
+
+private:
+    engine::Engine& engine_;
+};
+
+std::string run(const std::string& command) { return testsupport::commandOutput(command); }
+
+class ExportTest : public testsupport::HomeTest {
+protected:
+    app::App& startExport(const std::string& moment, const Json& indicators, bool mailInstalled = true,
+                          bool zipFails = false) {
+        services = {};  // the services of an earlier start go before its folders do
+        return start(moment, indicators, [=, this](app::App& a) {
+            app::registerGraphPage(a);
+            app::registerEmailExport(a);
+            auto recording = std::make_unique<RecordingLauncher>();
+            recording->installed = mailInstalled;
+            launcher = recording.get();
+            services.launcher = std::move(recording);
+            const engine::PostToLoop post = [this](std::function<void()> fn) { engine->post(std::move(fn)); };
+            if (zipFails)
+                services.zip = std::make_unique<FailingZip>(*engine);
+            else
+                services.zip = engine::makeZipService(*files, log, post);
+            services.mail = engine::makeMailComposer(*files, *launcher, log, post);
+            a.services = &services;
+        });
+    }
+    ~ExportTest() override {
+        app.reset();
+        services = {};
+    }
+    // Runs the loop (virtual time) until done() holds or about ten real seconds passed; the zip
+    // service works on a thread of its own.
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            wait(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    void email() {
+        tap("menu");
+        wait(400);
+        tap("menu:email");
+    }
+    std::filesystem::path temporary(const std::string& name) const { return folders->temporary() / name; }
+    // Every text of the alert on screen, joined by line breaks.
+    std::string alertText() const {
+        std::string out;
+        if (const auto& group = app->QV.overlays.alertGroup; qv::OverlaySlots::holds(group))
+            engine::forEachInDrawingOrder(*group, [&](const engine::DisplayObject& o) {
+                if (o.kind() == engine::Kind::Text) out += static_cast<const engine::Text&>(o).text() + "\n";
+            });
+        return out;
+    }
+
+    engine::NativeServices services;
+    RecordingLauncher* launcher = nullptr;
+};
+
+Json indicators(int count) {
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i)
+        list.push_back(i == 2 ? Json{{"name", "Heart, burn"}, {"itype", "yesno"}}
+                              : Json{{"name", "N" + std::to_string(i)}, {"itype", "numeric"}, {"max", 10}});
+    return list;
+}
+
+TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
+    putDocument("wendleDat_Mar.json", Json{{"R", {{"timeDivName", "Early"}, {"N1", {1, 2, 3, 4, 5, 6, 7}}}},
+                                           {"O", {{"timeDivName", "Before lunch!"}, {"startDiv", "10:00"}}},
+                                           {"Y", {{"timeDivName", "Night"}, {"startDiv", "18:00"}}}}
+                                          .dump());
+    app::App& a = startExport("2027-03-07 20:30", indicators(11));
+    a.PAGENUM = 2;
+    a.BB.DIV = "O";
+    a.nav.goHome();
+    wait(100);
+    email();
+    const std::string eml = temporary("outgoing_mail.eml");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(eml) && !launcher->launched.empty(); }));
+    wait(300);
+
+    // Each division's two pages, named by its file-safe name and the page's letter.
+    const std::string listing = run("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                    "assert z.testzip() is None; print(chr(10).join(z.namelist()))\" " +
+                                    temporary("wendleDat_Mar07.zip").string());
+    EXPECT_EQ(listing,
+              "wendleDat_Mar.json\nwendleDat_Mar.csv\n"
+              "wendleDat_Mar07_Earlya.png\nwendleDat_Mar07_Earlyb.png\n"
+              "wendleDat_Mar07_Before_lunch_a.png\nwendleDat_Mar07_Before_lunch_b.png\n"
+              "wendleDat_Mar07_Nighta.png\nwendleDat_Mar07_Nightb.png\n"
+              "wendleReport_Mar07.pdf\n");
+    // The month's report as the report screen makes it.
+    EXPECT_EQ(testsupport::TempFolders::get(temporary("wendleReport_Mar07.pdf")).substr(0, 5), "%PDF-");
+    // The pictures are PNGs of the whole screen; the month file holds the month as it is now.
+    const std::string png = testsupport::TempFolders::get(temporary("wendleDat_Mar07_Before_lunch_b.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(Json::parse(testsupport::TempFolders::get(temporary("wendleDat_Mar.json")))["R"]["N1"],
+              Json::parse("[1,2,3,4,5,6,7]"));
+    const std::string csv = testsupport::TempFolders::get(temporary("wendleDat_Mar.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Date,Division,N1,\"Heart, burn\",N3,N4,N5,N6,N7,N8,N9,N10,N11,Note");
+
+    // The message, read by a standard parser: subject, body and the archive as its attachment.
+    const std::string parsed = run(
+        "python3 -c \"import email,sys,hashlib; m=email.message_from_binary_file(open(sys.argv[1],'rb')); "
+        "parts=[p for p in m.walk() if p.get_filename()]; "
+        "print(m['Subject']); print(len(parts), parts[0].get_filename()); "
+        "print(hashlib.sha256(parts[0].get_payload(decode=True)).hexdigest()); "
+        "print([p.get_payload(decode=True).decode() for p in m.walk() if p.get_content_type()=='text/html'][0])\" " +
+        eml);
+    const std::string digest =
+        run("python3 -c \"import hashlib,sys; print(hashlib.sha256(open(sys.argv[1],'rb').read()).hexdigest())\" " +
+            temporary("wendleDat_Mar07.zip").string());
+    EXPECT_EQ(parsed, "Health journal Mar07\n1 wendleDat_Mar07.zip\n" + digest +
+                          app::mailBody(*engine::LocalDateTime::parse("2027-03-07 20:30")) + "\n");
+    ASSERT_EQ(launcher->launched.size(), 1u);
+    EXPECT_EQ(launcher->launched[0][0], "xdg-email");
+
+    // Back on the home screen as it was: same page, same division, no graph page, no alert.
+    EXPECT_FALSE(shown("graph-page"));
+    EXPECT_FALSE(a.GRAPHING);
+    EXPECT_EQ(a.PAGENUM, 2);
+    EXPECT_EQ(a.BB.DIV, "O");
+    EXPECT_EQ(alertText(), "");
+}
+
+TEST_F(ExportTest, FailuresReachTheUser) {
+    const struct {
+        const char* what;
+        bool mailInstalled, zipFails, temporaryGone;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"no mail program", false, false, false, {"No mail program", "wendleDat_Mar07.zip", "/"}},
+        {"archive fails", true, true, false, {"Export failed", "no space left on the device"}},
+        {"temporary folder unwritable", true, false, true, {"Export failed", "wendleDat_Mar.json"}},
+    };
+    for (const auto& c : cases) {
+        folders.reset();
+        startExport("2027-03-07 10:00", indicators(3), c.mailInstalled, c.zipFails);
+        if (c.temporaryGone) {
+            // A file where the folder was: nothing can be written there.
+            std::filesystem::remove_all(folders->temporary());
+            testsupport::TempFolders::put(folders->temporary(), "not a folder");
+        }
+        email();
+        ASSERT_TRUE(waitFor([&] { return !alertText().empty(); })) << c.what;
+        for (const std::string& text : c.said) EXPECT_NE(alertText().find(text), std::string::npos) << c.what;
+        if (!c.mailInstalled) {
+            const std::string full = std::filesystem::absolute(temporary("wendleDat_Mar07.zip")).string();
+            EXPECT_NE(alertText().find(full), std::string::npos);
+            EXPECT_TRUE(std::filesystem::exists(full));
+        }
+        EXPECT_TRUE(launcher->launched.empty()) << c.what;
+        wait(500);
+        EXPECT_FALSE(shown("graph-page")) << c.what;
+        if (c.temporaryGone) std::filesystem::remove(folders->temporary());
+    }
+}
+
+}  // namespace
