@@ -110,7 +110,8 @@ TEST_F(CommTest, AFailedPostIsTriedFiveTimesThreeMinutesApart) {
     runUntil([&] { return servers.seen("post").size() == 1; }, 5000);
     wait(181000);
     EXPECT_TRUE(runUntil([&] { return servers.seen("post").size() == 2; }, 5000));
-    EXPECT_EQ(comm().retryCount(), 0);
+    // The server has seen the retry before the client has read its answer.
+    EXPECT_TRUE(runUntil([&] { return comm().retryCount() == 0; }, 5000)) << comm().retryCount();
 }
 
 TEST_F(CommTest, PostValuesArriveIntactWithSemicolonsAsThreeAts) {
