@@ -1,5 +1,6 @@
-// libFuzzer target: the journal's files as anything at all, then start-up with its normalisations,
-// the home screen's per-row normalisation, the histories, a suspend and a resume.
+// libFuzzer target: the journal's files as anything at all, then the start-up's steps on the data
+// with their normalisations, the home screen's per-row normalisation, the histories, a suspend's
+// save and a resume's reload. It links the journal's data wing alone.
 //
 // Input: up to five parts separated by NUL bytes, the files "Defaults.json",
 // "indicators_data.json", "wendleDat_Mar.json", "wendleDat_Feb.json" (documents) and
@@ -18,15 +19,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app.h"
 #include "app/journal/day_lists.h"
+#include "app/journal/journal.h"
+#include "app/journal/journal_save.h"
+#include "app/journal/journal_start.h"
 #include "app/journal/month_data.h"
-#include "app/lifecycle/save_on_exit.h"
-#include "app/lifecycle/startup.h"
 #include "engine/log.h"
 #include "engine/scene/clock.h"
 #include "engine/services/files/files.h"
 #include "toolkit/json_codec.h"
+#include "toolkit/saveload.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ bool someDocumentHolds(engine::Files& files, std::string_view bytes) {
     return false;
 }
 
-void checkShapes(const app::App& a) {
+void checkShapes(const app::Journal& a) {
     if (!a.dailyIndicators.is_array()) broken("dailyIndicators is not a list");
     for (const auto& definition : a.dailyIndicators)
         if (!definition.is_object() || !definition["name"].is_string()) broken("a definition without a text name");
@@ -113,8 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     log.setEcho(false);
     qv::DeviceInfo device;
     {
-        app::App a(qv::Platform{files, log, wall, device, engine::ScreenMetrics{}}, app::BuildSettings{});
-        app::runStartup(a);
+        app::Journal a(qv::Platform{files, log, wall, device, engine::ScreenMetrics{}});
+        // The start-up's steps on the data, in its order.
+        app::removeLeftoverTemporaries(a);
+        qv::loadDefaults(a.QV);
+        app::connectSaveRetry(a);
+        app::loadIndicators(a);
+        app::loadMonthData(a);
+        app::fillMissingColors(a);
+        a.QV.tellUnreadable();
         checkShapes(a);
         // What the home screen does for each row it draws, and what the analysis reads.
         app::forEachDefinition(a.dailyIndicators, [&](app::Json& definition, const std::string& name) {
@@ -122,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         });
         app::findOldestNonZero(a, a.dailyIndicators);
         app::saveEverything(a);
-        app::resumeJournal(a);
+        app::reloadJournal(a);
         checkShapes(a);
     }
     for (size_t i = 0; i < parts.size(); ++i) {

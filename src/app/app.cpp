@@ -12,14 +12,12 @@ App::App(engine::Engine& engine, BuildSettings build) : App(qv::platformOf(engin
 App::App(const qv::Platform& platform, BuildSettings build) : App(platform, std::move(build), platform.engine) {}
 
 App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* engine)
-    : QV(platform),
-      lobal(QV.lobal),
-      BB(platform.wall.now().year, monthAbbreviation(platform.wall.now().month)),
+    : AppToolkit(platform),
+      JournalState(AppToolkit::QV, AppToolkit::hooks),
       vars(makeAppVars(settings.packageId, QV.files.folder(engine::Folder::Temporary).string())),
       build(std::move(settings)),
       engine_(engine) {
     qv::connectAlerts(QV);
-    QV.globalist = makeGlobalist(BB.defaultColors, BB.MONTH);
     if (QV.appName.empty()) QV.appName = vars.appName;  // the system did not name the app
     // The toolkit's dialogs show the journal's alert colour, credits heading and credits text.
     const Rgb wood = BB.appColors.at("wood");
@@ -50,7 +48,5 @@ engine::Engine& App::engine() const {
     assert(engine_ && "this App runs without a screen");
     return *engine_;
 }
-
-std::string App::currentMonth() const { return monthAbbreviation(now().month); }
 
 }  // namespace app

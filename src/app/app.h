@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/app_vars.h"
-#include "app/journal/blackboard.h"
-#include "app/journal/journal_store.h"
 #include "app/build_settings.h"
+#include "app/journal/journal_state.h"
+#include "app/journal/journal_store.h"
 #include "app/navigator.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/display.h"
@@ -29,8 +29,9 @@ namespace app {
 // Connections to what lies outside the journal's screens: the network module (Dropbox, the
 // maker's server, the log service) and the device's own requests. Each stays empty until its
 // module or the shell connects it; an empty hook is simply not called. Screens are reached
-// through the navigator, never through a hook.
-struct Hooks {
+// through the navigator, never through a hook. The journal's own (logglyLog) come from
+// JournalHooks.
+struct Hooks : JournalHooks {
     // Connects the Dropbox client with the app's credentials at start-up.
     std::function<void()> connectDropBox;
     // Hands an open-with-URL event record ({"type", "url"}) to the Dropbox client.
@@ -39,8 +40,6 @@ struct Hooks {
     std::function<void()> fetchDevMessages;
     // Raises the usage record of a resume.
     std::function<void()> sendRecord;
-    // Sends a text message to the log service.
-    std::function<void(const std::string& message)> logglyLog;
     // Unhandled-error handlers: the report to the log service on devices, and the local
     // "Programmer error" alert elsewhere. Given the error's message.
     std::function<void(const std::string& error)> reportError;
@@ -61,7 +60,16 @@ struct Hooks {
 
 struct Network;
 
-class App {
+// The toolkit and the hooks, made before the journal's state that refers to them.
+struct AppToolkit {
+    explicit AppToolkit(const qv::Platform& platform) : QV(platform) {}
+    qv::Toolkit QV;
+    Hooks hooks;
+};
+
+// The journal's state (BB, lobal, dailyIndicators, NUMDAY, the store, ...) comes from
+// JournalState, which the journal's data functions take.
+class App : private AppToolkit, public JournalState {
 public:
     // The running journal on an engine.
     App(engine::Engine& engine, BuildSettings build);
@@ -76,13 +84,8 @@ public:
     // Said by a shell just before the last App of the process goes: its data need not be freed.
     void processEnds() { processEnds_ = true; }
 
-    qv::Toolkit QV;
-    Json& lobal;  // the settings record, kept by the toolkit
-    Blackboard BB;
-    // The indicator definitions in row order: always a list of objects that each hold a text
-    // "name" (other members as stored: itype, round, max, baseVal, skipZero).
-    Json dailyIndicators = Json::array();
-    int NUMDAY = 1;     // day of month shown on the home screen
+    using AppToolkit::QV;
+    using AppToolkit::hooks;
     int PAGENUM = 1;    // page of rows shown, from 1
     int NUMPAGES = 1;
     int QPERPAGE = 13;  // rows per page (12 on screens with a thin letterbox band)
@@ -100,7 +103,6 @@ public:
     // How every screen and panel is reached, and what takes them off the engine with the App.
     Navigator nav{QV, APPswipeMask};
     BuildSettings build;
-    Hooks hooks;
     // The Dropbox client, the maker's server and the log service, and the backup and restore in
     // progress; null until the network module is connected (it needs the platform's services).
     std::shared_ptr<Network> network;
@@ -108,24 +110,11 @@ public:
     // the shell made them; they outlive the App. Null in tests and benchmarks that run without them.
     engine::NativeServices* services = nullptr;
 
-    // The date of the last year check of the current month (the year it stamps).
-    std::optional<engine::LocalDateTime> yearCheckDate;
-    // False while the last suspend or exit could not write everything it saves.
-    bool savedOnSuspend = true;
-    // The months that save was for, written again before anything reloads them.
-    std::vector<std::string> unsavedMonths;
-
     // Runs fn after delayMs on the engine's loop; nothing happens without an engine. A timer still
     // pending when the App goes is cancelled.
     void after(int64_t delayMs, std::function<void()> fn);
     // Listeners the App registered on the engine; removed when the App goes.
     std::vector<uint64_t> engineListeners;
-
-    // Local date and time now, from the wall clock.
-    engine::LocalDateTime now() const { return QV.wall.now(); }
-    int today() const { return now().day; }
-    // The month of the wall clock as an abbreviation ("Jan" .. "Dec").
-    std::string currentMonth() const;
 
 private:
     bool processEnds_ = false;

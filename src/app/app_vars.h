@@ -1,8 +1,9 @@
 #pragma once
-// The build-wide globals set before anything else is loaded, the defaults of the settings
-// record, and the starter list of indicators.
+// The build-wide globals set before anything else is loaded (the defaults of the settings record
+// and the starter list of indicators are the journal's: journal_defaults.h).
 #include <string>
 
+#include "app/journal/journal_defaults.h"
 #include "toolkit/json.h"
 
 namespace app {
@@ -27,12 +28,5 @@ struct AppVars {
 
 // The globals for a build with this package identifier and temporary folder.
 AppVars makeAppVars(const std::string& packageId, const std::string& temporaryFolder);
-
-// The defaults record of the settings: orderedDivs, colors, useDropBox, DBsetup, uselock,
-// KOValias, experience, curMonth, sound, forceSound, noTabBtns, divisions.
-Json makeGlobalist(const Json& defaultColors, const std::string& currentMonth);
-
-// The eight suggested indicators of a first start.
-Json starterIndicators();
 
 }  // namespace app

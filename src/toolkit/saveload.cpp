@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-bool writeReplacing(Toolkit& QV, Folder folder, const std::string& name, const std::string& bytes) {
+bool writeReplacing(ToolkitCore& QV, Folder folder, const std::string& name, const std::string& bytes) {
     if (!QV.setAsideIfDamaged(folder, name)) {
         QV.noteSaveRefused();
         return false;
@@ -25,7 +25,7 @@ bool writeReplacing(Toolkit& QV, Folder folder, const std::string& name, const s
 }
 
 // Reads the file; one that is there but cannot be read is noted, so nothing writes over it.
-std::optional<std::string> readNoting(Toolkit& QV, Folder folder, const std::string& name) {
+std::optional<std::string> readNoting(ToolkitCore& QV, Folder folder, const std::string& name) {
     std::string error;
     std::optional<std::string> text = QV.files.read(folder, name, &error);
     if (!text && !error.empty()) QV.noteUnreadable(folder, name, error);
@@ -41,7 +41,7 @@ std::string dataFileName(const std::string& baseName, bool dataOnly) {
     return name + (dataOnly ? ".json" : "_data.json");
 }
 
-std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folder folder, bool dataOnly) {
+std::optional<Json> loadDataFile(ToolkitCore& QV, const std::string& baseName, Folder folder, bool dataOnly) {
     const std::string name = dataFileName(baseName, dataOnly);
     QV.console("loading file: " + name);
     const std::optional<std::string> text = readNoting(QV, folder, name);
@@ -57,7 +57,7 @@ std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folde
     return value;
 }
 
-bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, Folder folder, bool dataOnly) {
+bool saveDataFile(ToolkitCore& QV, const std::string& baseName, const Json& value, Folder folder, bool dataOnly) {
     if (baseName.empty()) {
         QV.alert("Oops", "Filename missing for data file save");
         return false;
@@ -65,7 +65,7 @@ bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, F
     return writeReplacing(QV, folder, dataFileName(baseName, dataOnly), encodeIndented(value));
 }
 
-std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files, Folder folder) {
+std::vector<bool> saveDataFiles(ToolkitCore& QV, const std::vector<DataFile>& files, Folder folder) {
     // Names, damaged copies set aside and encoding stay on this thread; only the writes run beside it.
     std::vector<bool> written(files.size(), false);
     std::vector<std::string> names(files.size()), bytes(files.size());
@@ -89,18 +89,18 @@ std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files,
     return written;
 }
 
-bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to) {
+bool copyFile(ToolkitCore& QV, const std::string& fileName, Folder from, Folder to) {
     const std::optional<std::string> bytes = readNoting(QV, from, fileName);
     if (!bytes) return false;
     return writeReplacing(QV, to, fileName, *bytes);
 }
 
-bool saveDefaults(Toolkit& QV) {
+bool saveDefaults(ToolkitCore& QV) {
     QV.log.line("saving defaults");
     return writeReplacing(QV, Folder::Documents, QV.prefsFile, encodeCompact(QV.lobal));
 }
 
-void loadDefaults(Toolkit& QV) {
+void loadDefaults(ToolkitCore& QV) {
     QV.log.line("loading state");
     QV.lobal = Json::object();
     const std::optional<std::string> text = readNoting(QV, Folder::Documents, QV.prefsFile);
@@ -114,7 +114,7 @@ void loadDefaults(Toolkit& QV) {
     setDefaults(QV);
 }
 
-void setDefaults(Toolkit& QV) {
+void setDefaults(ToolkitCore& QV) {
     if (!QV.lobal.is_object()) QV.lobal = Json::object();
     if (!QV.globalist.is_object()) return;
     for (auto it = QV.globalist.begin(); it != QV.globalist.end(); ++it) {

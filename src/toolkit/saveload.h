@@ -9,7 +9,7 @@
 
 #include "engine/services/files/files.h"
 #include "toolkit/json.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_core.h"
 
 namespace qv {
 
@@ -19,14 +19,14 @@ using engine::Folder;
 std::string dataFileName(const std::string& baseName, bool dataOnly);
 
 // The decoded file, or nothing when it is missing or cannot be decoded (a damaged file is noted,
-// see Toolkit::noteDamaged). A null followed by a comma reads as 0; a null ending a list or
+// see ToolkitCore::noteDamaged). A null followed by a comma reads as 0; a null ending a list or
 // object reads as absent.
-std::optional<Json> loadDataFile(Toolkit& QV, const std::string& baseName, Folder folder = Folder::Documents,
+std::optional<Json> loadDataFile(ToolkitCore& QV, const std::string& baseName, Folder folder = Folder::Documents,
                                  bool dataOnly = false);
 
 // Writes value as indented JSON, replacing the file. An empty base name shows the alert "Oops".
 // True when the file was written; a failed write leaves the old file and is logged.
-bool saveDataFile(Toolkit& QV, const std::string& baseName, const Json& value, Folder folder = Folder::Documents,
+bool saveDataFile(ToolkitCore& QV, const std::string& baseName, const Json& value, Folder folder = Folder::Documents,
                   bool dataOnly = false);
 
 // Several data files written at once, each an atomic replace of its own: the writes overlap, so
@@ -37,17 +37,17 @@ struct DataFile {
     const Json* value = nullptr;
     bool dataOnly = false;  // named as by saveDataFile
 };
-std::vector<bool> saveDataFiles(Toolkit& QV, const std::vector<DataFile>& files, Folder folder = Folder::Documents);
+std::vector<bool> saveDataFiles(ToolkitCore& QV, const std::vector<DataFile>& files, Folder folder = Folder::Documents);
 
 // Copies the exact file name from one folder to the other, replacing it there. True when written.
-bool copyFile(Toolkit& QV, const std::string& fileName, Folder from, Folder to);
+bool copyFile(ToolkitCore& QV, const std::string& fileName, Folder from, Folder to);
 
 // The settings record lobal and the file "Defaults.json" (compact JSON).
-bool saveDefaults(Toolkit& QV);
+bool saveDefaults(ToolkitCore& QV);
 // Reads the settings file into lobal (once, at start-up), then fills the defaults.
-void loadDefaults(Toolkit& QV);
+void loadDefaults(ToolkitCore& QV);
 // lobal becomes a map if it is none; every key of globalist that lobal lacks (or holds as null)
 // is set from it. Present keys keep their value, whatever it is.
-void setDefaults(Toolkit& QV);
+void setDefaults(ToolkitCore& QV);
 
 }  // namespace qv

@@ -1,44 +1,20 @@
 #pragma once
-// The shared toolkit QV: the debug console, the device flags, the screen metrics and fonts, the
-// settings record lobal with its defaults globalist, the random generator, and the record of
-// files that could not be read (so the first write over one keeps the damaged file aside).
-// One Toolkit per running journal; tests make a fresh one on temporary folders and a set clock.
-#include <cstdint>
-#include <functional>
-#include <random>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
+// The shared toolkit QV: its core without a screen (toolkit_core.h: console, device flags, the
+// settings record, the record of damaged and unsaved files) plus the screen metrics and fonts, the
+// overlay slots and the dialogs' settings. One Toolkit per running journal; tests make a fresh
+// one on temporary folders and a set clock.
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "engine/scene/clock.h"
-#include "engine/services/files/files.h"
-#include "engine/log.h"
 #include "engine/scene/screen_metrics.h"
-#include "toolkit/device_flags.h"
 #include "toolkit/dialog_settings.h"
-#include "toolkit/json.h"
 #include "toolkit/overlay_slots.h"
+#include "toolkit/toolkit_core.h"
 
 namespace engine {
 class Engine;
 }
 
 namespace qv {
-
-// What the toolkit needs from the platform. The data logic uses only files, log and wall clock,
-// so it runs without a screen (model tests, the fuzz target).
-struct Platform {
-    engine::Files& files;
-    engine::Log& log;
-    const engine::WallClock& wall;
-    DeviceInfo device;
-    engine::ScreenMetrics metrics;
-    engine::Engine* engine = nullptr;  // nullptr where there is no screen
-};
 
 // The platform of a running engine.
 Platform platformOf(engine::Engine& engine);
@@ -56,117 +32,17 @@ struct ScreenVars : engine::ScreenMetrics {
 // openSans switches the label fonts to the OpenSans family (the journal leaves it off).
 ScreenVars screenVarsFrom(const engine::ScreenMetrics& metrics, bool openSans);
 
-class Toolkit {
+class Toolkit : public ToolkitCore {
 public:
     explicit Toolkit(const Platform& platform);
-    Toolkit(const Toolkit&) = delete;
-    Toolkit& operator=(const Toolkit&) = delete;
 
-    engine::Files& files;
-    engine::Log& log;
-    const engine::WallClock& wall;
     engine::Engine* const engine;  // nullptr without a screen
-
-    DeviceInfo deviceInfo;
-    DeviceFlags device;
     ScreenVars QVvars;
-
-    // Debug flag: console output and diagnostic lines depend on it.
-    bool DEBUG = true;
-    // The most recent console output, at most 5001 characters; sent with error reports.
-    std::string consoleLog;
-
-    // The settings record and its defaults (filled by the journal before the settings load).
-    Json lobal = Json::object();
-    Json globalist = Json::object();
-    const std::string prefsFile = "Defaults.json";
-    // The app name reported by the platform, used in error reports.
-    std::string appName;
 
     // The open panels, the touch cover and the menu mask (closed by the back key).
     OverlaySlots overlays;
     // What the app configures for the dialogs, the menu bar and press feedback.
     DialogSettings dialogs;
-
-    // Connected to the toolkit's alert dialog when there is a screen (connectAlerts in
-    // dialogs.h); while empty an alert is only logged.
-    struct Hooks {
-        std::function<void(const std::string& head, const std::string& message)> alert;
-        // Writes the named file again from the record in memory it holds (the journal connects
-        // it); true when written. Without it a failed file waits for its owner's next save.
-        std::function<bool(engine::Folder folder, const std::string& name)> resave;
-    } hooks;
-
-    // Writes to the log and keeps the text in consoleLog, only while DEBUG is on, in the
-    // simulator or in a browser build. Any value is written in its text form.
-    void console(const Json& message);
-    bool db() const { return DEBUG; }
-    // An alert through the dialogs when they are connected, else a log line.
-    void alert(const std::string& head, const std::string& message);
-
-    void seedRandom(uint64_t seed);
-    // Uniformly 1..max (max below 1 counts as 1).
-    int random(int max);
-    // prefix + seconds since the epoch + random(999), e.g. "FF17741234567" + "42".
-    std::string fetchUID(const std::string& prefix);
-
-    // A file that exists but could not be used (undecodable, or of a shape the journal cannot
-    // read). The next write over it first moves it aside.
-    void noteDamaged(engine::Folder folder, const std::string& name, const std::string& why);
-    // A readable file that the next write replaces with older content (the start-up rescue of a
-    // month file): it is moved aside like a damaged one, under the label "replaced".
-    void noteReplaced(engine::Folder folder, const std::string& name, const std::string& why);
-    void noteReadable(engine::Folder folder, const std::string& name);
-    bool isNotedDamaged(engine::Folder folder, const std::string& name) const;
-    // Before a write over name: moves a noted damaged file to name + ".damaged-" + local time
-    // (".replaced-" for a noted replaced one; with "-2", "-3", ... when that name is taken; an
-    // earlier kept copy is never replaced).
-    // False when the damaged file is still in the way, or could not be read at all: the caller
-    // must not write.
-    bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
-    // name + "." + label + "-" + local time: the name a file kept aside now starts with.
-    std::string asideBase(const std::string& name, const std::string& label) const;
-
-    // A file that is there but could not be read (no permission, an I/O error): it is not
-    // missing, so nothing writes over it for the rest of the run. tellUnreadable() shows the
-    // files noted since the last call in one alert, with each one's folder and reason.
-    void noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason);
-    bool isUnreadable(engine::Folder folder, const std::string& name) const;
-    void tellUnreadable();
-
-    // Saves that did not reach the disk. The first failure (since everything was last saved)
-    // tells the user, naming the folder and the reason; the file is written again from memory
-    // after the next save that succeeds (retryFailedSaves) and at suspend.
-    void noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason);
-    // While set, a failed save is for the caller to tell, in its own words of what was not done:
-    // the general alert stays away until everything has been saved again.
-    bool callerTellsSaveFailures = false;
-    void noteSaved(engine::Folder folder, const std::string& name);
-    // A save not even tried, to keep an unreadable or damaged file from being replaced.
-    void noteSaveRefused();
-    // Writes every failed file again through hooks.resave; true when none is left waiting.
-    bool retryFailedSaves();
-    bool savesWaiting() const { return !failedSaves_.empty(); }
-    // Whether any save of this run failed (the headless runner's exit status).
-    bool anySaveFailed() const { return saveFailures_ > 0; }
-
-private:
-    std::string folderText(engine::Folder folder) const;
-    std::mt19937_64 rng_;
-    std::set<std::pair<engine::Folder, std::string>> unreadable_;
-    std::vector<std::string> untold_;  // unreadable files not yet shown to the user
-    std::set<std::pair<engine::Folder, std::string>> failedSaves_;
-    int saveFailures_ = 0;
-    bool saveFailureTold_ = false;
-    bool retrying_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for work the engine runs later
-    // Noted files and the label of their kept copy ("damaged" or "replaced").
-    std::map<std::pair<engine::Folder, std::string>, std::string> damaged_;
 };
-
-// Renames name to base, or base + "-2", "-3", ... (the first that is free; a kept copy is never
-// replaced). The name it now has, or nothing when it could not be moved. Any thread.
-std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder, const std::string& name,
-                                     const std::string& base);
 
 }  // namespace qv

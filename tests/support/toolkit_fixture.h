@@ -1,5 +1,5 @@
 #pragma once
-// A toolkit on fresh folders and a wall clock set to a chosen moment.
+// A toolkit's platform on fresh folders and a wall clock set to a chosen moment.
 #include <memory>
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/services/files/files.h"
 #include "engine/log.h"
 #include "support/temp_folders.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_core.h"
 
 namespace testsupport {
 

@@ -4,6 +4,7 @@
 
 #include "support/toolkit_fixture.h"
 #include "toolkit/json_codec.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

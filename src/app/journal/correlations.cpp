@@ -7,7 +7,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 
@@ -196,7 +196,7 @@ std::string dataPointSentence(int shortCorrel, int longCorrel) {
     return sentence;
 }
 
-std::vector<CorrelSeries> correlSeries(App& app, const std::optional<std::string>& division) {
+std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<std::string>& division) {
     const std::vector<HistoryMonth> run = historyMonths(app, division.value_or(app.BB.DIV));
     size_t days = 0;
     for (const HistoryMonth& month : run) days += static_cast<size_t>(month.days);
@@ -253,7 +253,7 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
     return analysis;
 }
 
-CorrelAnalysis showBestPredictor(App& app, const std::string& selected, const std::string& direction,
+CorrelAnalysis showBestPredictor(JournalState& app, const std::string& selected, const std::string& direction,
                                  const std::optional<std::string>& division) {
     return analyseSeries(correlSeries(app, division), selected, direction == "backwards");
 }

@@ -13,7 +13,7 @@
 namespace app {
 
 using qv::Json;
-class App;
+struct JournalState;
 
 // The offsets of the passes, in days: 0 (same day) to 4.
 inline constexpr int kCorrelPasses = 5;
@@ -86,13 +86,13 @@ std::string dataPointSentence(int shortCorrel, int longCorrel);
 
 // The histories of every indicator (row order) for division (DIV when none) as numbers, laid
 // out by the calendar as getAllPrevMonths lays them out.
-std::vector<CorrelSeries> correlSeries(App& app, const std::optional<std::string>& division = {});
+std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<std::string>& division = {});
 // The whole analysis of selected over the series. backwards asks what selected predicts,
 // otherwise what predicts it.
 CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std::string& selected, bool backwards);
 // The same on the journal's histories for division (DIV when none). direction "backwards" asks
 // what selected predicts; anything else what predicts it.
-CorrelAnalysis showBestPredictor(App& app, const std::string& selected, const std::string& direction,
+CorrelAnalysis showBestPredictor(JournalState& app, const std::string& selected, const std::string& direction,
                                  const std::optional<std::string>& division = {});
 
 // How a result is shown: 100 x r with no decimals ("-46"; never "-0").

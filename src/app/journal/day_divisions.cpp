@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
@@ -126,7 +126,7 @@ std::vector<int> dropOrder(const std::vector<double>& rowYs, int dragged, double
     return order;
 }
 
-bool saveDivisions(App& app, const std::vector<DivisionRow>& rows, int count) {
+bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int count) {
     const std::string current = app.currentMonth();
     Json& didata = app.BB.didata;
     objectMember(didata, current);

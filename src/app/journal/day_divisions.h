@@ -12,7 +12,7 @@
 namespace app {
 
 using qv::Json;
-class App;
+struct JournalState;
 
 // A day holds at most this many divisions.
 inline constexpr int MAXDIVS = 6;
@@ -58,7 +58,7 @@ struct DivisionRow {
 // too), with their swatches as backgrounds; the other rows leave TIMEDIVS and lose the current
 // month's record and background (earlier months keep theirs). Then the indicator list and every
 // month are written together, each file atomically. True when every file was written.
-bool saveDivisions(App& app, const std::vector<DivisionRow>& rows, int count);
+bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int count);
 
 // The six paragraphs of the screen's help.
 std::string divisionsHelpText();

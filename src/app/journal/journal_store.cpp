@@ -1,6 +1,6 @@
 #include "app/journal/journal_store.h"
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "toolkit/saveload.h"

@@ -11,12 +11,12 @@
 
 namespace app {
 
-class App;
+struct JournalState;
 using qv::Json;
 
 class JournalStore {
 public:
-    explicit JournalStore(App& app) : app_(app) {}
+    explicit JournalStore(JournalState& app) : app_(app) {}
 
     // Stores value as day NUMDAY of name in the shown month and division, then writes the month
     // file. True when written.
@@ -42,7 +42,7 @@ public:
     Json histories(const std::vector<std::string>& names, const std::optional<std::string>& division = {}) const;
 
 private:
-    App& app_;
+    JournalState& app_;
 };
 
 }  // namespace app

@@ -13,7 +13,7 @@
 namespace app {
 
 using qv::Json;
-class App;
+struct JournalState;
 
 // "wendleDat_" + month: the base name of a month file (data-only, so the file is base + ".json").
 std::string monthBaseName(const std::string& month);
@@ -27,29 +27,29 @@ std::string getPrevMonth(const std::string& month);
 // With known, a record given there under the file's name ("wendleDat_Mar.json") is taken
 // instead of reading the file again (the file holds exactly those bytes).
 using KnownMonths = std::map<std::string, Json>;
-std::optional<Json> checkPrevMonths(App& app, const std::string& month, KnownMonths* known = nullptr);
+std::optional<Json> checkPrevMonths(JournalState& app, const std::string& month, KnownMonths* known = nullptr);
 
 // Replaces the months of didata with the month files: the current month, then the months before
 // it back to the first one without a file. Sets TIMEDIVS, timeDivNames and orderedDivs.
-void loadAllMonths(App& app, KnownMonths* known = nullptr);
+void loadAllMonths(JournalState& app, KnownMonths* known = nullptr);
 
 // Writes the indicator list file, then the month's file when didata holds the month. True when
 // everything it wrote was written.
-bool saveWholeMonth(App& app, const Json& indicators, const std::string& month);
+bool saveWholeMonth(JournalState& app, const Json& indicators, const std::string& month);
 
 // didata[month][division] when didata holds both, else nullptr.
-Json* tryForMonth(App& app, const std::string& month, const std::string& division);
+Json* tryForMonth(JournalState& app, const std::string& month, const std::string& division);
 
 // Brings the day list of name in month M, division D (default MONTH and DIV) to valueType for
 // days 1..lastDay (default today): "yesno" gives true/false, any other type numbers. With
 // "numeric" the definitions of that name are repaired and the list fitted between base and max.
-void setAllValues(App& app, const std::string& name, const std::string& valueType,
+void setAllValues(JournalState& app, const std::string& name, const std::string& valueType,
                   std::optional<int> lastDay = {}, std::optional<std::string> month = {},
                   std::optional<std::string> division = {});
 
 // Fits the list of name in MONTH and DIV between base and max (non-numbers: 0 and 10). An entry
 // below the base, or one that is no number, becomes the base; one above max becomes max.
-void correctValBaseMax(App& app, const std::string& name, const Json& base, const Json& max);
+void correctValBaseMax(JournalState& app, const std::string& name, const Json& base, const Json& max);
 // The same rule on one list.
 void fitList(Json& list, double base, double max);
 
@@ -62,7 +62,7 @@ int oldestVal(const Json& list, const std::string& valueType);
 // record for the division (at most eleven) gives exactly as many entries as it has days, then the
 // current month gives today's number. Days a list does not reach, and months with a record but no
 // list for the name, are missing (null); each caller reads missing as its own rules say.
-Json getAllPrevMonths(App& app, const std::vector<std::string>& names,
+Json getAllPrevMonths(JournalState& app, const std::vector<std::string>& names,
                       const std::optional<std::string>& division = {});
 // The months the histories of a division are laid out on, oldest first: each with its record for
 // the division (nullptr for a current month that has none) and the number of days it gives.
@@ -70,14 +70,14 @@ struct HistoryMonth {
     const Json* record;
     int days;
 };
-std::vector<HistoryMonth> historyMonths(App& app, const std::string& division);
+std::vector<HistoryMonth> historyMonths(JournalState& app, const std::string& division);
 
 // The largest position of a last recorded value over the histories of the indicators, at least 1.
 // The analysis is ready when it exceeds 9.
-int findOldestNonZero(App& app, const Json& indicators);
+int findOldestNonZero(JournalState& app, const Json& indicators);
 
 // MONTH to the current month, DIV to the division of the present time, NUMDAY to today.
-void resetDateTime(App& app);
+void resetDateTime(JournalState& app);
 
 // The folder inside the documents folder where the year check keeps months before it empties
 // them.
@@ -87,22 +87,22 @@ inline constexpr const char* kArchiveFolder = "archive";
 // that holds any value or note is first kept as it was in the archive folder, as
 // wendleDat_<Mon>.<year of its stamp>.json (".unstamped.json"; an earlier copy is never
 // replaced: the new one takes "-2", "-3", ...).
-void checkDateCurrent(App& app);
+void checkDateCurrent(JournalState& app);
 // The year check whenever the current month is not the one the last check ran in (a clock that
 // passed midnight into a new month; nothing before the first check of the start-up): the new
 // month is read from its file first when memory lacks it.
-void checkMonthTurn(App& app);
+void checkMonthTurn(JournalState& app);
 // Whether any month in memory holds a recorded value or note (a 0, false or empty note is what
 // an unrecorded day holds).
-bool journalHoldsEntries(const App& app);
+bool journalHoldsEntries(const JournalState& app);
 // Stamps the month with the year of the last check and removes last year's entries and notes
 // from today on (every one on day 1), and keys that are neither reserved nor an indicator's.
-void clearFutureData(App& app, Json& month);
+void clearFutureData(JournalState& app, Json& month);
 
 // Normalises MONTH and DIV for every indicator: each list gets exactly today's number of entries
 // (yes/no: true only for true or a number above 0; others: the value, else 0), day keys written
 // as texts become positions, maxima of the legacy maxes record move into the definitions, and
 // the notes get today's number of entries.
-void wendleCorrectKeys(App& app);
+void wendleCorrectKeys(JournalState& app);
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // Histories of indicators across months and the readiness measure of the analysis.
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "toolkit/json_codec.h"
@@ -44,7 +44,7 @@ void appendMonth(Json& history, const Json* list, int days) {
 
 }  // namespace
 
-std::vector<HistoryMonth> historyMonths(App& app, const std::string& division) {
+std::vector<HistoryMonth> historyMonths(JournalState& app, const std::string& division) {
     const engine::LocalDateTime now = app.now();
     const std::string current = monthAbbreviation(now.month);
     // The contiguous run of earlier months with a record for the division, walked back at most
@@ -64,7 +64,7 @@ std::vector<HistoryMonth> historyMonths(App& app, const std::string& division) {
     return run;
 }
 
-Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
+Json getAllPrevMonths(JournalState& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
     const std::vector<HistoryMonth> run = historyMonths(app, division.value_or(app.BB.DIV));
     Json histories = Json::object();
     histories.get_ref<Json::object_t&>().reserve(names.size());  // no history is copied as it grows
@@ -78,7 +78,7 @@ Json getAllPrevMonths(App& app, const std::vector<std::string>& names, const std
     return histories;
 }
 
-int findOldestNonZero(App& app, const Json& indicators) {
+int findOldestNonZero(JournalState& app, const Json& indicators) {
     std::vector<std::string> names;
     Json definitions = indicators;
     forEachDefinition(definitions, [&](Json&, const std::string& name) { names.push_back(name); });

@@ -1,5 +1,5 @@
 // Loading and saving whole months.
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
@@ -22,7 +22,7 @@ Json wrappedAsDivisionR(Json record) {
 }
 
 // Every division of TIMEDIVS exists in the current month; their names go to timeDivNames.
-void collectCurrentDivisions(App& app, const std::string& current) {
+void collectCurrentDivisions(JournalState& app, const std::string& current) {
     app.BB.timeDivNames = Json::object();
     for (auto it = app.BB.TIMEDIVS.begin(); it != app.BB.TIMEDIVS.end(); ++it) {
         const Json& division = ensureDivision(app.BB.didata, current, it.key());
@@ -31,7 +31,7 @@ void collectCurrentDivisions(App& app, const std::string& current) {
 }
 
 // An earlier month takes the current month's division names.
-void adoptCurrentNames(App& app, Json& month) {
+void adoptCurrentNames(JournalState& app, Json& month) {
     for (auto it = app.BB.TIMEDIVS.begin(); it != app.BB.TIMEDIVS.end(); ++it) {
         Json* division = qv::member(month, it.key());
         if (!division || !division->is_object()) continue;
@@ -42,7 +42,7 @@ void adoptCurrentNames(App& app, Json& month) {
     }
 }
 
-void loadCurrentMonth(App& app, const std::string& current, KnownMonths* known) {
+void loadCurrentMonth(JournalState& app, const std::string& current, KnownMonths* known) {
     std::optional<Json> record = checkPrevMonths(app, current, known);
     if (!record) {
         app.BB.TIMEDIVS = Json{{"R", "00:00"}};
@@ -57,7 +57,7 @@ void loadCurrentMonth(App& app, const std::string& current, KnownMonths* known) 
     app.BB.TIMEDIVS = getTimeRanges(month, debugTrace(app));
 }
 
-void loadEarlierMonths(App& app, const std::string& current, KnownMonths* known) {
+void loadEarlierMonths(JournalState& app, const std::string& current, KnownMonths* known) {
     for (std::string month = getPrevMonth(current); month != current; month = getPrevMonth(month)) {
         std::optional<Json> record = checkPrevMonths(app, month, known);
         if (!record) break;
@@ -80,7 +80,7 @@ std::string getPrevMonth(const std::string& month) {
     return "Dec";
 }
 
-std::optional<Json> checkPrevMonths(App& app, const std::string& month, KnownMonths* known) {
+std::optional<Json> checkPrevMonths(JournalState& app, const std::string& month, KnownMonths* known) {
     const std::string file = qv::dataFileName(monthBaseName(month), true);
     std::optional<Json> record;
     if (auto given = known ? known->find(file) : KnownMonths::iterator{}; known && given != known->end()) {
@@ -104,7 +104,7 @@ std::optional<Json> checkPrevMonths(App& app, const std::string& month, KnownMon
     return record;
 }
 
-void loadAllMonths(App& app, KnownMonths* known) {
+void loadAllMonths(JournalState& app, KnownMonths* known) {
     const std::string current = app.currentMonth();
     // Months past the first one without a file are not held, whatever an earlier load held.
     app.BB.didata = Json::object();
@@ -118,14 +118,14 @@ void loadAllMonths(App& app, KnownMonths* known) {
     app.BB.TIMEDIVS = elimDupTimes(app.BB.TIMEDIVS, ordered, debugTrace(app));
 }
 
-bool saveWholeMonth(App& app, const Json& indicators, const std::string& month) {
+bool saveWholeMonth(JournalState& app, const Json& indicators, const std::string& month) {
     bool ok = qv::saveDataFile(app.QV, "indicators", indicators);
     if (const Json* record = qv::member(app.BB.didata, month))
         ok = qv::saveDataFile(app.QV, monthBaseName(month), *record, qv::Folder::Documents, true) && ok;
     return ok;
 }
 
-Json* tryForMonth(App& app, const std::string& month, const std::string& division) {
+Json* tryForMonth(JournalState& app, const std::string& month, const std::string& division) {
     return findDivision(app.BB.didata, month, division);
 }
 

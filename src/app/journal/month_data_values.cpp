@@ -1,7 +1,7 @@
 // Normalising day lists: types, gaps, text day keys and the fit between base and maximum.
 #include <cmath>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "toolkit/text_utils.h"
@@ -110,7 +110,7 @@ void fitList(Json& list, double base, double max) {
     }
 }
 
-void setAllValues(App& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
+void setAllValues(JournalState& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
                   std::optional<std::string> month, std::optional<std::string> division) {
     const std::string M = month.value_or(app.BB.MONTH);
     const std::string D = division.value_or(app.BB.DIV);
@@ -126,14 +126,14 @@ void setAllValues(App& app, const std::string& name, const std::string& valueTyp
     if (limits) fitList(list, limits->first, limits->second);
 }
 
-void correctValBaseMax(App& app, const std::string& name, const Json& base, const Json& max) {
+void correctValBaseMax(JournalState& app, const std::string& name, const Json& base, const Json& max) {
     Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
     Json* list = division ? qv::member(*division, name) : nullptr;
     if (!list || !list->is_array()) return;
     fitList(*list, qv::toNumber(base).value_or(0), qv::toNumber(max).value_or(10));
 }
 
-void wendleCorrectKeys(App& app) {
+void wendleCorrectKeys(JournalState& app) {
     if (app.BB.MONTH.empty() || app.BB.DIV.empty()) return;
     const int days = app.today();
     Json& division = ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);

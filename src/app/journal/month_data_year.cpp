@@ -1,7 +1,7 @@
 // The date around a change of month: resetting to today and the year check of the current month.
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-bool isReserved(const App& app, const std::string& key) {
+bool isReserved(const JournalState& app, const std::string& key) {
     return std::find(app.BB.RESERVED.begin(), app.BB.RESERVED.end(), key) != app.BB.RESERVED.end();
 }
 
@@ -38,7 +38,7 @@ void cleanNotes(Json& division, int today) {
     }
 }
 
-void cleanDivision(App& app, Json& division, int today) {
+void cleanDivision(JournalState& app, Json& division, int today) {
     std::vector<std::string> names;
     forEachDefinition(app.dailyIndicators, [&](Json&, const std::string& name) {
         names.push_back(name);
@@ -72,7 +72,7 @@ bool holdsSomething(const Json& entry, double base = 0) {
     return true;
 }
 
-double baseOf(const App& app, const std::string& name) {
+double baseOf(const JournalState& app, const std::string& name) {
     if (!app.dailyIndicators.is_array()) return 0;
     for (const Json& definition : app.dailyIndicators)
         if (qv::textOr(qv::member(definition, "name"), "") == name) {
@@ -83,7 +83,7 @@ double baseOf(const App& app, const std::string& name) {
 }
 
 // Whether a month record holds any value or note (division settings do not count).
-bool holdsEntries(const App& app, const Json& month) {
+bool holdsEntries(const JournalState& app, const Json& month) {
     for (auto it = month.begin(); it != month.end(); ++it) {
         if (!isDivisionKey(it.key()) || !it.value().is_object()) continue;
         for (auto member = it.value().begin(); member != it.value().end(); ++member) {
@@ -100,7 +100,7 @@ bool holdsEntries(const App& app, const Json& month) {
 // Before the year check empties a month, the month as it was goes to the archive folder as
 // wendleDat_<Mon>.<year of its stamp>.json, never over an earlier copy. When that cannot be
 // written, the month file is kept aside at the next write instead, so it is never lost.
-void archiveBeforeCleaning(App& app, const std::string& monthName, const Json& month, const std::optional<double>& year) {
+void archiveBeforeCleaning(JournalState& app, const std::string& monthName, const Json& month, const std::optional<double>& year) {
     // What is at stake is the file as it is on disk (memory may be filled up with zeros by now).
     const std::string file = qv::dataFileName(monthBaseName(monthName), true);
     std::optional<std::string> bytes = app.QV.files.read(qv::Folder::Documents, file);
@@ -121,7 +121,7 @@ void archiveBeforeCleaning(App& app, const std::string& monthName, const Json& m
 
 }  // namespace
 
-void resetDateTime(App& app) {
+void resetDateTime(JournalState& app) {
     app.BB.MONTH = app.currentMonth();
     app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
     app.NUMDAY = app.today();
@@ -129,13 +129,13 @@ void resetDateTime(App& app) {
         app.QV.console("new dat: " + app.BB.MONTH + ":" + app.BB.DIV + ":" + std::to_string(app.NUMDAY));
 }
 
-bool journalHoldsEntries(const App& app) {
+bool journalHoldsEntries(const JournalState& app) {
     for (auto it = app.BB.didata.begin(); it != app.BB.didata.end(); ++it)
         if (it.value().is_object() && holdsEntries(app, it.value())) return true;
     return false;
 }
 
-void checkDateCurrent(App& app) {
+void checkDateCurrent(JournalState& app) {
     app.yearCheckDate = app.now();
     Json* month = qv::member(app.BB.didata, app.currentMonth());
     Json* r = month ? qv::member(*month, "R") : nullptr;
@@ -148,7 +148,7 @@ void checkDateCurrent(App& app) {
     clearFutureData(app, *month);
 }
 
-void checkMonthTurn(App& app) {
+void checkMonthTurn(JournalState& app) {
     const engine::LocalDateTime now = app.now();
     // Start-up runs the first check; until then there is no month that turned.
     if (!app.yearCheckDate || (app.yearCheckDate->year == now.year && app.yearCheckDate->month == now.month)) return;
@@ -162,7 +162,7 @@ void checkMonthTurn(App& app) {
     checkDateCurrent(app);
 }
 
-void clearFutureData(App& app, Json& month) {
+void clearFutureData(JournalState& app, Json& month) {
     if (!month.is_object()) return;
     const int year = app.yearCheckDate.value_or(app.now()).year;
     if (Json* r = qv::member(month, "R"); r && r->is_object()) (*r)["datyear"] = year;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/saveload.h"
@@ -33,7 +33,7 @@ Json emptiedMonth(const Json& month) {
 
 // The journal's scratch copies of month data in the temporary folder: month files, graph
 // pictures and archives all carry the month file's base name.
-void removeTemporaryCopies(App& app) {
+void removeTemporaryCopies(JournalState& app) {
     std::error_code error;
     const std::filesystem::path folder = app.QV.files.folder(qv::Folder::Temporary);
     std::vector<std::string> names;
@@ -74,7 +74,7 @@ bool toggleDeveloperMode(Json& lobal, const std::string& alias) {
     return true;
 }
 
-DeleteAllResult deleteAllData(App& app) {
+DeleteAllResult deleteAllData(JournalState& app) {
     DeleteAllResult result;
     for (const std::string& month : app.BB.months) {
         const std::string file = qv::dataFileName(monthBaseName(month), true);

@@ -10,7 +10,7 @@
 namespace app {
 
 using qv::Json;
-class App;
+struct JournalState;
 
 enum class Midline { None, Vertical, Horizontal };
 
@@ -49,6 +49,6 @@ struct DeleteAllResult {
 // month stays as an empty month of the same divisions (start times, names, year stamp); the
 // indicator list and every setting are kept, and the settings record is written. A month whose
 // file cannot be written keeps its data in memory too, so the screen never shows less than disk.
-DeleteAllResult deleteAllData(App& app);
+DeleteAllResult deleteAllData(JournalState& app);
 
 }  // namespace app

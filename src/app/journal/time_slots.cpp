@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app.h"
+#include "app/journal/journal_state.h"
 #include "toolkit/json_codec.h"
 
 namespace app {
@@ -75,7 +75,7 @@ std::string getTimeSlot(const Json& timedivs, const std::string& present, const 
     return result;
 }
 
-std::string getTimeSlot(App& app, const Json& timedivs) {
+std::string getTimeSlot(JournalState& app, const Json& timedivs) {
     return getTimeSlot(timedivs, presentTime(app), debugTrace(app));
 }
 
@@ -115,7 +115,7 @@ std::string nextDivision(const std::vector<std::string>& ordered, const Json& ti
     return result.value_or("R");
 }
 
-std::string getNextDiv(App& app, const std::string& key, int direction) {
+std::string getNextDiv(JournalState& app, const std::string& key, int direction) {
     if (!qv::member(app.lobal, "orderedDivs")) app.lobal["orderedDivs"] = Json::array({"R"});
     const Trace trace = debugTrace(app);
     say(trace, "orderedDivs next: " + qv::encodeCompact(app.lobal["orderedDivs"]));
@@ -138,7 +138,7 @@ TimeArrows timeArrows(const std::vector<std::string>& ordered, const Json& timed
     return arrows;
 }
 
-TimeArrows timeArrowsFor(App& app, const std::optional<std::string>& key) {
+TimeArrows timeArrowsFor(JournalState& app, const std::optional<std::string>& key) {
     return timeArrows(orderedDivisions(app.lobal), app.BB.TIMEDIVS, key.value_or(app.BB.DIV), presentTime(app),
                       shownIsToday(app), debugTrace(app));
 }
@@ -202,11 +202,11 @@ Json elimDupTimes(const Json& timedivs, const std::vector<std::string>& ordered,
     return copy;
 }
 
-bool shownIsToday(const App& app) { return app.NUMDAY == app.today() && app.BB.MONTH == app.currentMonth(); }
+bool shownIsToday(const JournalState& app) { return app.NUMDAY == app.today() && app.BB.MONTH == app.currentMonth(); }
 
-std::string presentTime(const App& app) { return app.now().hhmm(); }
+std::string presentTime(const JournalState& app) { return app.now().hhmm(); }
 
-Trace debugTrace(App& app) {
+Trace debugTrace(JournalState& app) {
     return [&app](const std::string& line) {
         if (app.QV.DEBUG) app.QV.console(line);
     };

@@ -16,7 +16,7 @@ class DisplayObject;
 namespace app {
 
 using qv::Json;
-class App;
+struct JournalState;
 
 // Diagnostic lines of the clock logic (written only with the debug flag on).
 using Trace = std::function<void(const std::string&)>;
@@ -31,7 +31,7 @@ std::string getHigherTime(const std::string& a, const std::string& b);
 // ends the scan; what was found so far stands.
 std::string getTimeSlot(const Json& timedivs, const std::string& presentTime, const Trace& trace = {});
 // The same at the present time of the wall clock.
-std::string getTimeSlot(App& app, const Json& timedivs);
+std::string getTimeSlot(JournalState& app, const Json& timedivs);
 
 // orderedDivs of the settings as a list of texts; a list holding "R" when missing or empty.
 std::vector<std::string> orderedDivisions(const Json& lobal);
@@ -42,7 +42,7 @@ std::string nextDivision(const std::vector<std::string>& ordered, const Json& ti
                          int direction, const std::string& presentTime, bool shownIsToday, const Trace& trace = {});
 // The same for the day shown (NUMDAY, MONTH) at the present time; sets orderedDivs to {"R"} when
 // it is missing.
-std::string getNextDiv(App& app, const std::string& key, int direction);
+std::string getNextDiv(JournalState& app, const std::string& key, int direction);
 
 struct TimeArrows {
     int reachable = 1;  // divisions that can be entered for the day shown
@@ -52,7 +52,7 @@ struct TimeArrows {
 TimeArrows timeArrows(const std::vector<std::string>& ordered, const Json& timedivs, const std::string& key,
                       const std::string& presentTime, bool shownIsToday, const Trace& trace = {});
 // The same for key (DIV when nothing) on the day shown at the present time.
-TimeArrows timeArrowsFor(App& app, const std::optional<std::string>& key);
+TimeArrows timeArrowsFor(JournalState& app, const std::optional<std::string>& key);
 
 // The start times of a month's divisions; writes "00:00" into a division without a text start.
 // Keys that are not division keys are not divisions and are left alone.
@@ -70,10 +70,10 @@ const std::vector<std::string>& divisionKeys();
 bool isDivisionKey(const std::string& key);
 
 // The day shown (NUMDAY of MONTH) is today.
-bool shownIsToday(const App& app);
+bool shownIsToday(const JournalState& app);
 // The present time of day "HH:MM".
-std::string presentTime(const App& app);
+std::string presentTime(const JournalState& app);
 // The debug-only trace of an app.
-Trace debugTrace(App& app);
+Trace debugTrace(JournalState& app);
 
 }  // namespace app

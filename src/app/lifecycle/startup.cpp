@@ -1,9 +1,7 @@
 // The start-up script: the steps run once per process, in this order.
 #include "app/lifecycle/startup.h"
 
-#include "app/journal/day_lists.h"
-#include "app/journal/month_data.h"
-#include "app/journal/time_slots.h"
+#include "app/journal/journal_start.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/lifecycle/save_on_exit.h"
 #include "engine/engine.h"
@@ -32,37 +30,6 @@ void installErrorHandler(App& app) {
     });
 }
 
-// Keeps the definitions that are records with a text name. A file holding anything else is noted
-// as damaged, so the next write of the list keeps the file as it was.
-std::optional<Json> usableIndicators(App& app, const Json& stored) {
-    const std::string file = qv::dataFileName("indicators", false);
-    if (!stored.is_array()) {
-        app.QV.noteDamaged(qv::Folder::Documents, file, "not a list of indicators");
-        return std::nullopt;
-    }
-    Json list = Json::array();
-    for (const Json& definition : stored) {
-        const Json* name = qv::member(definition, "name");
-        if (name && name->is_string())
-            list.push_back(definition);
-        else
-            app.QV.noteDamaged(qv::Folder::Documents, file, "an entry that is not an indicator");
-    }
-    return list;
-}
-
-void loadIndicators(App& app) {
-    if (std::optional<Json> stored = qv::loadDataFile(app.QV, "indicators")) {
-        if (std::optional<Json> list = usableIndicators(app, *stored)) {
-            app.QV.console("found indic");
-            app.dailyIndicators = std::move(*list);
-            return;
-        }
-    }
-    app.dailyIndicators = starterIndicators();
-    qv::saveDataFile(app.QV, "indicators", app.dailyIndicators);
-}
-
 bool isDeveloperDevice(const App& app) {
     const std::string& id = app.QV.deviceInfo.deviceId;
     if (id.empty()) return false;
@@ -87,13 +54,12 @@ void loadToolkit(App& app) {
     app.QV.console("appURL: " + app.BB.appURL);
 }
 
-// Steps 13 to 20: the device, the older colour names, the debug flag and Dropbox.
+// Steps 13 to 20: the device, the debug flag and Dropbox (the older colour names are upgraded with
+// the month data).
 void settleDevice(App& app) {
     const qv::DeviceFlags& device = app.QV.device;
     app.QV.console(std::string("device: ") + yesNo(device.isApple) + ":" + yesNo(device.isAndroid) + ":" +
                    yesNo(device.isSimulator));
-    if (Json* colors = qv::member(app.lobal, "colors"); colors && colors->is_object())
-        if (colors->contains("notes") && !colors->contains("notesText")) (*colors)["notesText"] = (*colors)["notes"];
     if (app.hooks.hideStatusBar) app.hooks.hideStatusBar();
     if (device.isMac) app.BB.INPUTFSIZE = 52;
     app.QV.seedRandom(static_cast<uint64_t>(app.QV.wall.epochSeconds()));
@@ -105,64 +71,6 @@ void settleDevice(App& app) {
         else
             app.QV.log.line("Dropbox is switched on, but this build has no Dropbox client yet");
     }
-}
-
-// Step 32: no note is kept for a day after today.
-void clearLaterNotes(App& app) {
-    Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
-    Json* notes = division ? qv::member(*division, "notes") : nullptr;
-    if (!notes || !notes->is_array()) return;
-    for (size_t day = static_cast<size_t>(app.today()) + 1; day <= notes->size(); ++day) {
-        (*notes)[day - 1] = "";
-        app.QV.console("notes del: " + std::to_string(day));
-    }
-}
-
-// Step 33: month files that only the temporary folder holds are copied into the documents
-// folder.
-void copyTemporaryMonths(App& app) {
-    const std::string current = qv::dataFileName(monthBaseName(app.currentMonth()), true);
-    const std::string previous = qv::dataFileName(monthBaseName(getPrevMonth(app.currentMonth())), true);
-    for (const std::string& file : {current, previous}) {
-        const bool inDocuments = app.QV.files.exists(qv::Folder::Documents, file);
-        const bool inTemporary = app.QV.files.exists(qv::Folder::Temporary, file);
-        if (file == current && !inDocuments) app.QV.console("does not have current: " + file);
-        if (file == current && inTemporary) app.QV.console("has temp current: " + file);
-        if (!inDocuments && inTemporary) qv::copyFile(app.QV, file, qv::Folder::Temporary, qv::Folder::Documents);
-    }
-}
-
-// Steps 21 to 33: the month data.
-void loadMonthData(App& app) {
-    app.NUMDAY = app.today();
-    app.QV.console("month, curMonth: " + app.BB.MONTH + ":" + qv::str(app.lobal.value("curMonth", Json())));
-    rescuePreviousMonth(app);
-    // Rescued copies go in before the months load, so memory holds them and the next save keeps
-    // them rather than writing the unrescued month over them.
-    copyTemporaryMonths(app);
-    upgradeColors(app);
-    loadAllMonths(app);
-    app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
-    ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
-    if (!qv::isSet(app.lobal, "UID")) firstStart(app);
-    if (findOldestNonZero(app, app.dailyIndicators) > 9) app.BB.correlationReady = true;
-    try {
-        wendleCorrectKeys(app);
-    } catch (const std::exception& e) {
-        app.QV.log.line(std::string("normalising the shown month failed: ") + e.what());
-    }
-    checkDateCurrent(app);
-    clearLaterNotes(app);
-}
-
-// What killed writes left behind, before anything is written: only the atomic writer's own
-// temporary files, only in the journal's folders.
-void removeLeftoverTemporaries(App& app) {
-    engine::Files& files = app.QV.files;
-    int removed = files.removeLeftoverTemporaries(qv::Folder::Documents) +
-                  files.removeLeftoverTemporaries(qv::Folder::Temporary) +
-                  engine::removeLeftoverTemporariesIn(files.folder(qv::Folder::Documents) / kArchiveFolder);
-    if (removed > 0) app.QV.log.line("removed " + std::to_string(removed) + " temporary files left by interrupted saves");
 }
 
 // Steps 34 to 42: developer devices, the settings button, the developer message and the screen.
@@ -191,56 +99,6 @@ void finishSetup(App& app) {
 }
 
 }  // namespace
-
-void firstStart(App& app) {
-    app.lobal["UID"] = app.QV.fetchUID("FF");
-    Json& division = ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
-    forEachDefinition(app.dailyIndicators, [&](Json&, const std::string& name) {
-        Json& list = division[name];
-        list = asDayList(list);
-        if (list.size() > static_cast<size_t>(std::max(app.NUMDAY, 0)))
-            list.erase(list.begin() + std::max(app.NUMDAY, 0), list.end());
-    });
-    app.lobal["shortTitle"] = true;
-    qv::saveDefaults(app.QV);
-}
-
-void rescuePreviousMonth(App& app) {
-    const std::string base = monthBaseName(getPrevMonth(app.currentMonth()));
-    std::optional<Json> documents;
-    if (qv::isSet(app.lobal, "UID")) documents = qv::loadDataFile(app.QV, base, qv::Folder::Documents, true);
-    bool holdsData = false;
-    if (documents && documents->is_object())
-        for (const auto& member : documents->items())
-            if (member.value().is_array() && member.value().size() > 3) holdsData = true;
-    if (app.today() >= 4 || holdsData || qv::isSet(app.lobal, "patchedJune")) return;
-    if (app.QV.DEBUG) app.QV.console("file to copy: " + base);
-    if (std::optional<Json> rescued = qv::loadDataFile(app.QV, base, qv::Folder::Temporary, true)) {
-        app.QV.console("saving data: ");
-        const std::string file = qv::dataFileName(base, true);
-        // The copy may be older than the file it replaces: that file is kept aside, not lost.
-        if (app.QV.files.exists(qv::Folder::Documents, file))
-            app.QV.noteReplaced(qv::Folder::Documents, file, "the start-up rescue of last month");
-        qv::saveDataFile(app.QV, base, *rescued, qv::Folder::Documents, true);
-    }
-    app.lobal["patchedJune"] = true;
-}
-
-void upgradeColors(App& app) {
-    Json* colors = qv::member(app.lobal, "colors");
-    if (!colors || !colors->is_object()) return;
-    for (const std::string& name : app.BB.colorOrder)
-        if (Json* value = qv::member(*colors, name); value && value->is_string())
-            *value = Json{{"R", *value}};
-}
-
-void fillMissingColors(App& app) {
-    Json* colors = qv::member(app.lobal, "colors");
-    // A colour record of another kind cannot be read; the starter colours take its place.
-    if (!colors || !colors->is_object()) colors = &(app.lobal["colors"] = Json::object());
-    for (const std::string& name : app.BB.colorOrder)
-        if (!qv::member(*colors, name)) (*colors)[name] = app.BB.defaultColors[name];
-}
 
 void runStartup(App& app) {
     removeLeftoverTemporaries(app);

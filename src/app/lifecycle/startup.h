@@ -30,18 +30,4 @@ void runStartup(App& app);
 // before the start-up steps, so the scenes exist when start-up goes to the home scene.
 void connectModules(App& app);
 
-
-// The first start of an installation: a UID made by fetchUID("FF"), the current division's day
-// lists cut to NUMDAY, shortTitle set, and the settings file written.
-void firstStart(App& app);
-
-// The one-time rescue of last month's file from the temporary folder in the first three days of a
-// month (sets patchedJune whether or not anything was copied).
-void rescuePreviousMonth(App& app);
-
-// The colour records of an older release: notes -> notesText, a bare hex text -> {"R": text}.
-void upgradeColors(App& app);
-// Every colour name lacking in colors gets its starter colour.
-void fillMissingColors(App& app);
-
 }  // namespace app

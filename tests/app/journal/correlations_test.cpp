@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/journal/month_data.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ const CorrelResult* resultFor(const CorrelAnalysis& analysis, int k, const std::
     return nullptr;
 }
 
-class CorrelationsTest : public testsupport::AppTest {
+class CorrelationsTest : public testsupport::JournalDataTest {
 protected:
     // A journal on moment with the indicators and, per month, name -> day list in division R.
-    app::App& journal(const std::string& moment, const Json& indicators, const Json& months) {
-        app::App& a = at(moment);
+    app::Journal& journal(const std::string& moment, const Json& indicators, const Json& months) {
+        app::Journal& a = at(moment);
         a.BB.DIV = "R";
         a.dailyIndicators = indicators;
         for (const auto& [month, lists] : months.items()) a.BB.didata[month]["R"] = lists;
@@ -67,7 +67,7 @@ protected:
 const Json kFifteen = numericList({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9});
 
 TEST_F(CorrelationsTest, EqualSeriesCorrelateFullyOnTheSameDayAndLeaveTheLaggedPasses) {
-    app::App& a = journal("2027-03-15 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}, {"Y", "numeric"}}),
+    app::Journal& a = journal("2027-03-15 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}, {"Y", "numeric"}}),
                           Json{{"Mar", {{"S", kFifteen}, {"X", kFifteen}, {"Y", numericList({1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3})}}}});
     for (const char* direction : {"forwards", "backwards"}) {
         const CorrelAnalysis analysis = app::showBestPredictor(a, "S", direction);
@@ -92,7 +92,7 @@ TEST_F(CorrelationsTest, EachPassPairsEveryRecordedDayAndCountsThePairsItUsed) {
     Json sList = Json::array(), xList = Json::array();
     for (double v : s) sList.push_back(v);
     for (double v : x) xList.push_back(v);
-    app::App& a = journal("2027-03-20 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
+    app::Journal& a = journal("2027-03-20 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
                           Json{{"Mar", {{"S", sList}, {"X", xList}}}});
     for (const bool backwards : {false, true}) {
         const CorrelAnalysis analysis = app::showBestPredictor(a, "S", backwards ? "backwards" : "forwards");
@@ -117,7 +117,7 @@ TEST_F(CorrelationsTest, SeriesWithoutVariationOrRecordsGiveNoResult) {
                                       {"Empty", Json::array()},
                                       {"Words", Json::parse(R"(["a","b","c","d","e","f","g","h","i","j"])")},
                                       {"Lone", Json::parse("[null,null,null,null,null,null,null,null,null,null,null,null,null,null,6]")}}}};
-    app::App& a = journal("2027-03-15 10:00",
+    app::Journal& a = journal("2027-03-15 10:00",
                           definitions({{"S", "numeric"}, {"NoYes", "yesno"}, {"Flat", "numeric"}, {"Empty", "numeric"},
                                        {"Words", "boolean"}, {"Lone", "numeric"}, {"Absent", "numeric"}}),
                           months);
@@ -133,7 +133,7 @@ TEST_F(CorrelationsTest, SeriesWithoutVariationOrRecordsGiveNoResult) {
 }
 
 TEST_F(CorrelationsTest, OneIndicatorAloneHasNoResultsAndTheSentenceSaysSo) {
-    app::App& a = journal("2027-03-15 10:00", definitions({{"S", "numeric"}}), Json{{"Mar", {{"S", kFifteen}}}});
+    app::Journal& a = journal("2027-03-15 10:00", definitions({{"S", "numeric"}}), Json{{"Mar", {{"S", kFifteen}}}});
     const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
     for (const auto& pass : analysis.passes) EXPECT_TRUE(pass.empty());
     EXPECT_EQ(analysis.shortCorrel, 366);
@@ -151,7 +151,7 @@ TEST_F(CorrelationsTest, ForwardsOfOneIsBackwardsOfTheOther) {
         for (int d = 0; d < 28; ++d) list.push_back(value(random));
         lists[name] = list;
     }
-    app::App& a = journal("2027-03-28 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}, {"Y", "numeric"}}),
+    app::Journal& a = journal("2027-03-28 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}, {"Y", "numeric"}}),
                           Json{{"Mar", lists}});
     const CorrelAnalysis forwardsS = app::showBestPredictor(a, "S", "forwards");
     const CorrelAnalysis backwardsX = app::showBestPredictor(a, "X", "backwards");
@@ -180,7 +180,7 @@ TEST_F(CorrelationsTest, TiedResultsAreAllRankedInListOrder) {
     const Json twin = numericList({2, 1, 4, 3, 6, 5, 8, 9, 10, 7});
     const Json weak = numericList({5, 1, 4, 2, 8, 3, 1, 9, 2, 6});
     const Json weaker = numericList({5, 5, 1, 9, 2, 2, 8, 1, 6, 5});
-    app::App& a = journal("2027-03-10 10:00",
+    app::Journal& a = journal("2027-03-10 10:00",
                           definitions({{"S", "numeric"}, {"Weaker", "numeric"}, {"B", "numeric"}, {"Weak", "numeric"},
                                        {"A", "numeric"}}),
                           Json{{"Mar", {{"S", s}, {"Weaker", weaker}, {"B", twin}, {"Weak", weak}, {"A", twin}}}});
@@ -209,7 +209,7 @@ TEST_F(CorrelationsTest, DaysWithoutAStoredEntryArePairedWithNothing) {
     for (int d = 1; d <= 8; ++d) marSteady.push_back(d);
     Json febSteady = Json::array();
     for (int d = 1; d <= 28; ++d) febSteady.push_back(d % 5);
-    app::App& a = journal("2027-03-08 10:00", definitions({{"S", "numeric"}, {"Late", "numeric"}, {"Steady", "numeric"}}),
+    app::Journal& a = journal("2027-03-08 10:00", definitions({{"S", "numeric"}, {"Late", "numeric"}, {"Steady", "numeric"}}),
                           Json{{"Feb", {{"S", febS}, {"Steady", febSteady}}}, {"Mar", {{"S", marS}, {"Late", marLate}, {"Steady", marSteady}}}});
     const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
     const CorrelResult* late = resultFor(analysis, 0, "Late");
@@ -237,7 +237,7 @@ TEST_F(CorrelationsTest, HugeTinyAndTextValuesGiveTheCoefficientOfTheirPattern) 
             big.push_back(pattern[i] * scale);
             small.push_back(other[i] / (scale > 1 ? scale : 1));
         }
-        app::App& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
+        app::Journal& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
                               Json{{"Mar", {{"S", big}, {"X", small}}}});
         const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
         const CorrelResult* result = resultFor(analysis, 0, "X");
@@ -245,7 +245,7 @@ TEST_F(CorrelationsTest, HugeTinyAndTextValuesGiveTheCoefficientOfTheirPattern) 
         EXPECT_NEAR(result->r, expected, 1e-12) << scale;
     }
     // Texts that read as numbers count as them; other texts are no measurement.
-    app::App& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
+    app::Journal& a = journal("2027-03-12 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
                           Json{{"Mar", {{"S", Json::parse(R"([1,"3",2,5,4,6,2,7,3,8,1,"nine"])")},
                                         {"X", Json::parse(R"([2,1,4,3,6,2,5,4,8,7,3,9])")}}}});
     const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
@@ -351,7 +351,7 @@ TEST_F(CorrelationsTest, RankedResultsMatchAStraightforwardComputationOnRandomJo
                 yesno.push_back(chance(0.3));
                 indicators.push_back(Json{{"name", "I" + std::to_string(i)}, {"itype", yesno.back() ? "yesno" : "numeric"}});
             }
-            app::App& a = at(j.moment);
+            app::Journal& a = at(j.moment);
             a.BB.DIV = "R";
             a.dailyIndicators = indicators;
             // A month before the gap must not take part: the run stops at the first month without R.

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "app/journal/month_data.h"
 #include "toolkit/saveload.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
@@ -92,11 +91,11 @@ TEST(DivisionsInUse, UnknownKeysDuplicatesAndMoreThanSixAreLeftOut) {
     EXPECT_EQ(app::paddedKeys({"Y", "R"}), (std::vector<std::string>{"Y", "R", "O", "G", "B", "V"}));
 }
 
-class SaveDivisionsTest : public testsupport::AppTest {
+class SaveDivisionsTest : public testsupport::JournalDataTest {
 protected:
     // Two months held, each with values in R and O.
-    app::App& journal() {
-        app::App& a = at("2027-03-10 12:00");
+    app::Journal& journal() {
+        app::Journal& a = at("2027-03-10 12:00");
         a.dailyIndicators = Json::array({{{"name", "Itch"}, {"itype", "numeric"}}, {{"name", "Cough"}, {"itype", "yesno"}}});
         a.BB.didata = {
             {"Mar", {{"R", {{"Itch", {1, 2, 3}}, {"Cough", {true, false}}, {"startDiv", "00:00"}, {"timeDivName", "Night"}}},
@@ -118,7 +117,7 @@ protected:
 };
 
 TEST_F(SaveDivisionsTest, SwappedDivisionsKeepTheirDataAndTakeTheStartOfTheirRow) {
-    app::App& a = journal();
+    app::Journal& a = journal();
     ASSERT_TRUE(app::saveDivisions(a, rows({{"O", "Day", "00:00", "112233"}, {"R", "Night", "09:00", "000000"}}), 2));
     const Json march = documentJson("wendleDat_Mar.json"), feb = documentJson("wendleDat_Feb.json");
     EXPECT_EQ(march["O"]["Itch"], Json({5, 5}));
@@ -134,7 +133,7 @@ TEST_F(SaveDivisionsTest, SwappedDivisionsKeepTheirDataAndTakeTheStartOfTheirRow
 }
 
 TEST_F(SaveDivisionsTest, ADroppedDivisionLosesOnlyTheCurrentMonthAndANewOneIsRecordedEverywhere) {
-    app::App& a = journal();
+    app::Journal& a = journal();
     ASSERT_TRUE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "000000"}, {"Y", "Early PM", "08:00", "005500"}}), 2));
     const Json march = documentJson("wendleDat_Mar.json"), feb = documentJson("wendleDat_Feb.json");
     EXPECT_FALSE(march.contains("O"));
@@ -149,11 +148,11 @@ TEST_F(SaveDivisionsTest, ADroppedDivisionLosesOnlyTheCurrentMonthAndANewOneIsRe
 }
 
 TEST_F(SaveDivisionsTest, ANextStartKeepsADivisionTheSettingsNoLongerName) {
-    app::App& a = journal();
+    app::Journal& a = journal();
     ASSERT_TRUE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "000000"}, {"O", "Day", "09:00", "112233"}}), 2));
     // The settings of a run that stopped before writing them, naming R alone.
     putDocument("Defaults.json", R"({"orderedDivs":["R"]})");
-    app::App next(parts->platform(), app::BuildSettings{});
+    app::Journal next(parts->platform());
     qv::loadDefaults(next.QV);
     ASSERT_EQ(next.lobal["orderedDivs"], Json::array({"R"}));
     app::loadAllMonths(next);
@@ -163,7 +162,7 @@ TEST_F(SaveDivisionsTest, ANextStartKeepsADivisionTheSettingsNoLongerName) {
 }
 
 TEST_F(SaveDivisionsTest, AFileThatCannotBeWrittenIsReportedAndMemoryKeepsTheDivisions) {
-    app::App& a = journal();
+    app::Journal& a = journal();
     std::filesystem::create_directories(parts->folders.documents() / "wendleDat_Feb.json");
     EXPECT_FALSE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "000000"}, {"O", "Day", "09:00", "112233"}}), 2));
     EXPECT_EQ(documentJson("wendleDat_Mar.json")["O"]["Itch"], Json({5, 5}));

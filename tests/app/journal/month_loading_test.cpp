@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/journal/month_data.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
 using app::Json;
 
-class MonthLoadingTest : public testsupport::AppTest {};
+class MonthLoadingTest : public testsupport::JournalDataTest {};
 
 TEST(GetPrevMonth, MonthBeforeAndDecemberForAnythingElse) {
     const struct {
@@ -17,7 +17,7 @@ TEST(GetPrevMonth, MonthBeforeAndDecemberForAnythingElse) {
 }
 
 TEST_F(MonthLoadingTest, WalkStopsAtTheFirstMissingMonth) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     for (const char* m : {"Mar", "Feb", "Dec"}) putDocument(std::string("wendleDat_") + m + ".json", R"({"R":{}})");
     app::loadAllMonths(a);
     EXPECT_TRUE(a.BB.didata.contains("Mar"));
@@ -27,7 +27,7 @@ TEST_F(MonthLoadingTest, WalkStopsAtTheFirstMissingMonth) {
 }
 
 TEST_F(MonthLoadingTest, WalkCrossesTheYearAndEndsAfterElevenMonths) {
-    app::App& a = at("2027-02-10 10:00");
+    app::Journal& a = at("2027-02-10 10:00");
     for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
         putDocument(std::string("wendleDat_") + m + ".json", R"({"R":{"Itch":[1]}})");
     app::loadAllMonths(a);
@@ -36,7 +36,7 @@ TEST_F(MonthLoadingTest, WalkCrossesTheYearAndEndsAfterElevenMonths) {
 }
 
 TEST_F(MonthLoadingTest, ReloadDropsMonthsPastANewGap) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     for (const char* m : {"Mar", "Feb", "Jan"}) putDocument(std::string("wendleDat_") + m + ".json", R"({"R":{}})");
     app::loadAllMonths(a);
     std::filesystem::remove(parts->folders.documents() / "wendleDat_Feb.json");
@@ -46,7 +46,7 @@ TEST_F(MonthLoadingTest, ReloadDropsMonthsPastANewGap) {
 }
 
 TEST_F(MonthLoadingTest, CurrentMonthOfTheOldLayoutBecomesDivisionRAndIsReportedOnce) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     std::vector<std::string> reports;
     a.hooks.logglyLog = [&](const std::string& m) { reports.push_back(m); };
     putDocument("wendleDat_Mar.json", R"({"Queasy":[1,2],"notes":["a"]})");
@@ -61,7 +61,7 @@ TEST_F(MonthLoadingTest, CurrentMonthOfTheOldLayoutBecomesDivisionRAndIsReported
 }
 
 TEST_F(MonthLoadingTest, WithoutACurrentFileTheMonthIsOneDivisionAllDay) {
-    app::App& a = at("2027-04-01 09:00");
+    app::Journal& a = at("2027-04-01 09:00");
     putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"Early AM"},
                                            "O":{"startDiv":"12:00","timeDivName":"PM"}})");
     app::loadAllMonths(a);
@@ -74,7 +74,7 @@ TEST_F(MonthLoadingTest, WithoutACurrentFileTheMonthIsOneDivisionAllDay) {
 }
 
 TEST_F(MonthLoadingTest, DivisionsAreOrderedAndEqualStartsCorrectedInMemoryOnly) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     putDocument("wendleDat_Mar.json", R"({"R":{"timeDivName":"Night"},"Y":{"startDiv":"08:00","timeDivName":"B"},
                                            "O":{"startDiv":"08:00","timeDivName":"A"},"Queasy":[1]})");
     putDocument("wendleDat_Feb.json", R"({"R":{"timeDivName":"Old"},"O":{"timeDivName":"Old O"}})");
@@ -100,7 +100,7 @@ TEST_F(MonthLoadingTest, AnyCurrentMonthFileLoadsSafely) {
                  {"{}", false},   {"{\"R\":{\"startDiv\":7}}", false}, {"{\"1\":{},\"R\":{}}", false},
                  {"{\"R\":{\"Itch\":{\"1\":\"x\",\"99999999\":1}}}", false}};
     for (const auto& c : cases) {
-        app::App& a = at("2027-03-15 10:00");
+        app::Journal& a = at("2027-03-15 10:00");
         putDocument("wendleDat_Mar.json", c.content);
         app::loadAllMonths(a);
         EXPECT_TRUE(a.BB.TIMEDIVS.is_object()) << c.content.substr(0, 40);
@@ -114,7 +114,7 @@ TEST_F(MonthLoadingTest, AnyCurrentMonthFileLoadsSafely) {
 }
 
 TEST_F(MonthLoadingTest, SaveWholeMonthWritesTheListAndTheMonthWhenHeld) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     a.dailyIndicators = Json::array({Json{{"name", "Itch"}, {"itype", "numeric"}}});
     a.BB.didata["Mar"] = Json{{"R", Json{{"Itch", Json::array({1, 2})}}}};
     EXPECT_TRUE(app::saveWholeMonth(a, a.dailyIndicators, "Feb"));

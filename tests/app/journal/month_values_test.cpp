@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "app/journal/month_data.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
 using app::Json;
 
-class MonthValuesTest : public testsupport::AppTest {
+class MonthValuesTest : public testsupport::JournalDataTest {
 protected:
-    Json& division(app::App& a, const char* month = "Mar", const char* div = "R") { return a.BB.didata[month][div]; }
+    Json& division(app::Journal& a, const char* month = "Mar", const char* div = "R") { return a.BB.didata[month][div]; }
 };
 
 TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
@@ -28,7 +28,7 @@ TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
         {"numeric", Json::parse("[1,2,3,4,5,99]"), Json{{"max", 3}}, Json::parse("[1,2,3,3,3,3]")},
     };
     for (const auto& c : cases) {
-        app::App& a = at("2027-03-04 10:00");
+        app::Journal& a = at("2027-03-04 10:00");
         Json definition = c.definition;
         definition["name"] = "X";
         a.dailyIndicators = Json::array({definition});
@@ -45,7 +45,7 @@ TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
     } cases[] = {{Json(10), Json(10), 10, 11}, {Json(-3), Json(5), 0, 5},     {Json(), Json(), 0, 10},
                  {Json("ab12c3"), Json("x40"), 12, 40}, {Json("none"), Json(2), 0, 2}};
     for (const auto& c : cases) {
-        app::App& a = at("2027-03-01 10:00");
+        app::Journal& a = at("2027-03-01 10:00");
         Json definition = Json{{"name", "X"}, {"itype", "numeric"}};
         if (!c.base.is_null()) definition["baseVal"] = c.base;
         if (!c.max.is_null()) definition["max"] = c.max;
@@ -59,7 +59,7 @@ TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
 }
 
 TEST_F(MonthValuesTest, FittingHoldsValuesBetweenTheBaseAndTheMaximum) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     a.BB.MONTH = "Mar";
     a.BB.DIV = "R";
     division(a)["X"] = Json::parse(R"([0,5,150,250,"x",true,69.5])");
@@ -77,7 +77,7 @@ TEST_F(MonthValuesTest, FittingHoldsValuesBetweenTheBaseAndTheMaximum) {
 }
 
 TEST_F(MonthValuesTest, WendleCorrectKeysRebuildsListsToToday) {
-    app::App& a = at("2027-03-05 10:00");
+    app::Journal& a = at("2027-03-05 10:00");
     a.BB.MONTH = "Mar";
     a.BB.DIV = "R";
     a.dailyIndicators = Json::parse(R"([{"name":"Count","itype":"numeric"},{"name":"Yes","itype":"yesno"},
@@ -119,7 +119,7 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
          Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14]"), Json(), 2027},
     };
     for (const auto& c : cases) {
-        app::App& a = at(c.moment);
+        app::Journal& a = at(c.moment);
         a.dailyIndicators = Json::parse(R"([{"name":"Itch","itype":"numeric"}])");
         a.BB.didata["Mar"] = Json::parse(c.month);
         a.BB.didata["Feb"] = Json::parse(R"({"R":{"datyear":2020,"Itch":[3]}})");
@@ -144,7 +144,7 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
 }
 
 TEST_F(MonthValuesTest, ShowingDecemberOnTheFirstOfJanuaryDoesNotCleanIt) {
-    app::App& a = at("2028-01-01 09:00");
+    app::Journal& a = at("2028-01-01 09:00");
     a.dailyIndicators = Json::parse(R"([{"name":"Itch","itype":"numeric"}])");
     a.BB.MONTH = "Dec";
     a.BB.didata["Dec"] = Json::parse(R"({"R":{"datyear":2027,"Itch":[1,2,3]}})");
@@ -162,7 +162,7 @@ TEST_F(MonthValuesTest, HistoriesLineUpByTheCalendarOverTheRunOfEarlierMonths) {
             for (const Json& entry : part) out.push_back(entry);
         return out;
     };
-    app::App& a = at("2027-03-12 10:00");
+    app::Journal& a = at("2027-03-12 10:00");
     a.BB.DIV = "R";
     // B was added in March; A's February list stops after two days; C has no list anywhere.
     a.BB.didata = Json::parse(R"({"Mar":{"R":{"A":[5,6],"B":[true,false,true],"notes":["x"]}},
@@ -175,10 +175,10 @@ TEST_F(MonthValuesTest, HistoriesLineUpByTheCalendarOverTheRunOfEarlierMonths) {
     EXPECT_EQ(app::getAllPrevMonths(a, {"A"}, std::string("O"))["A"], Json::array());
 
     // Walking back over the new year: a leap February of the year before, December of two years back.
-    app::App& b = at("2029-01-02 10:00");
+    app::Journal& b = at("2029-01-02 10:00");
     b.BB.didata = Json::parse(R"({"Jan":{"R":{"A":[1]}},"Dec":{"R":{"A":[2]}},"Nov":{"R":{}}})");
     EXPECT_EQ(b.store.histories({"A"}, std::string("R"))["A"], join({missing(30), {2}, missing(30), {1}, missing(1)}));
-    app::App& c = at("2028-03-01 10:00");
+    app::Journal& c = at("2028-03-01 10:00");
     c.BB.didata = Json::parse(R"({"Mar":{"R":{}},"Feb":{"R":{"A":[7]}},"Jan":{"R":{}}})");
     EXPECT_EQ(c.store.histories({"A"}, std::string("R"))["A"].size(), 31u + 29u + 1u);
 }
@@ -196,13 +196,13 @@ TEST_F(MonthValuesTest, ReadinessIsThePositionOfTheLatestRecordedValue) {
         {"numeric", Json::parse(R"([0,"3",0])"), 2},
     };
     for (const auto& c : cases) {
-        app::App& a = at("2027-03-13 10:00");
+        app::Journal& a = at("2027-03-13 10:00");
         a.BB.DIV = "R";
         a.BB.didata["Mar"]["R"]["X"] = c.current;
         const Json indicators = Json::array({Json{{"name", "X"}, {"itype", c.itype}}});
         EXPECT_EQ(app::findOldestNonZero(a, indicators), c.expected) << c.itype << " " << c.current.dump();
     }
-    app::App& a = at("2027-03-02 10:00");
+    app::Journal& a = at("2027-03-02 10:00");
     a.BB.didata = Json::parse(R"({"Mar":{"R":{"X":[0,0]}},"Feb":{"R":{"X":[0,0,0,0,0,0,0,0,0,1,0,0]}}})");
     EXPECT_EQ(app::findOldestNonZero(a, Json::parse(R"([{"name":"X","itype":"numeric"}])")), 10);
 }

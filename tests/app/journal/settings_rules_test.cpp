@@ -4,7 +4,7 @@
 
 #include "app/journal/month_data.h"
 #include "app/journal/settings_rules.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(SettingsRules, DeveloperModeIsThePresenceOfRealuser) {
     EXPECT_EQ(lobal["realuser"], "dev");
 }
 
-class DeleteAllTest : public testsupport::AppTest {
+class DeleteAllTest : public testsupport::JournalDataTest {
 protected:
     // Three months of two divisions each, with values and notes.
     void putThreeMonths() {
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(DeleteAllTest, EveryValueAndNoteGoesFromEveryMonthDivisionAndFolder) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     putThreeMonths();
     putDocument("wendleDat_Oct.json", R"({"R": {"Itch": [9], "startDiv": "00:00"}})");  // past a gap: on disk only
     putDocument("indicators_data.json", R"([{"name": "Itch"}])");
@@ -109,7 +109,7 @@ TEST_F(DeleteAllTest, EveryValueAndNoteGoesFromEveryMonthDivisionAndFolder) {
 }
 
 TEST_F(DeleteAllTest, AMonthThatCannotBeWrittenKeepsItsDataOnDiskAndInMemory) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     putThreeMonths();
     putDocument("wendleDat_Aug.json", "{ damaged");
     app::loadAllMonths(a);

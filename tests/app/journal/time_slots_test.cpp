@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app.h"
-#include "support/app_fixture.h"
+#include "support/journal_data_fixture.h"
 
 namespace {
 
@@ -96,10 +95,10 @@ TEST(DivisionDefaults, StartAndNameFilledOnlyWhenMissing) {
     EXPECT_EQ(month["Queasy"], Json::array({1}));
 }
 
-class TimeSlotAppTest : public testsupport::AppTest {};
+class TimeSlotAppTest : public testsupport::JournalDataTest {};
 
 TEST_F(TimeSlotAppTest, ArrowsFollowTheDayShown) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     a.BB.TIMEDIVS = kROY;
     a.lobal["orderedDivs"] = kOrder;
     a.NUMDAY = 15;
@@ -113,7 +112,7 @@ TEST_F(TimeSlotAppTest, ArrowsFollowTheDayShown) {
 }
 
 TEST_F(TimeSlotAppTest, GetNextDivGivesOrderedDivsWhenMissing) {
-    app::App& a = at("2027-03-15 10:00");
+    app::Journal& a = at("2027-03-15 10:00");
     a.lobal.erase("orderedDivs");
     EXPECT_EQ(app::getNextDiv(a, "R", +1), "R");
     EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"R"}));

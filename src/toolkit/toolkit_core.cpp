@@ -1,9 +1,8 @@
-#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_core.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "engine/engine.h"
 #include "toolkit/text_utils.h"
 
 namespace qv {
@@ -19,29 +18,16 @@ std::string compactStamp(const engine::LocalDateTime& t) {
 
 }  // namespace
 
-ScreenVars screenVarsFrom(const engine::ScreenMetrics& metrics, bool openSans) {
-    ScreenVars vars;
-    static_cast<engine::ScreenMetrics&>(vars) = metrics;
-    if (openSans) {
-        vars.labelFontR = vars.newFontR = "OpenSans-Regular";
-        vars.labelFontB = vars.newFontB = "OpenSans-Bold";
-        vars.newFontI = "OpenSans-Italic";
-    }
-    return vars;
-}
-
-Toolkit::Toolkit(const Platform& platform)
+ToolkitCore::ToolkitCore(const Platform& platform)
     : files(platform.files),
       log(platform.log),
       wall(platform.wall),
-      engine(platform.engine),
       deviceInfo(platform.device),
       device(deviceFlagsFrom(platform.device)),
-      QVvars(screenVarsFrom(platform.metrics, false)),
       appName(platform.device.appName),
       rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {}
 
-void Toolkit::console(const Json& message) {
+void ToolkitCore::console(const Json& message) {
     if (!(DEBUG || device.isSimulator || device.isHTML5)) return;
     const std::string text = str(message);
     log.line(text);
@@ -50,41 +36,41 @@ void Toolkit::console(const Json& message) {
     keepLastCharacters(consoleLog, kConsoleKeep);
 }
 
-void Toolkit::alert(const std::string& head, const std::string& message) {
+void ToolkitCore::alert(const std::string& head, const std::string& message) {
     if (hooks.alert)
         hooks.alert(head, message);
     else
         log.line("alert: " + head + ": " + message);
 }
 
-void Toolkit::seedRandom(uint64_t seed) { rng_.seed(seed); }
+void ToolkitCore::seedRandom(uint64_t seed) { rng_.seed(seed); }
 
-int Toolkit::random(int max) {
+int ToolkitCore::random(int max) {
     if (max < 1) max = 1;
     return std::uniform_int_distribution<int>(1, max)(rng_);
 }
 
-std::string Toolkit::fetchUID(const std::string& prefix) {
+std::string ToolkitCore::fetchUID(const std::string& prefix) {
     return prefix + std::to_string(wall.epochSeconds()) + std::to_string(random(999));
 }
 
-void Toolkit::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why) {
+void ToolkitCore::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why) {
     if (damaged_.insert({{folder, name}, "damaged"}).second)
         log.line("cannot read " + name + " (" + why + "): it is kept as it is until it is replaced");
 }
 
-void Toolkit::noteReplaced(engine::Folder folder, const std::string& name, const std::string& why) {
+void ToolkitCore::noteReplaced(engine::Folder folder, const std::string& name, const std::string& why) {
     damaged_[{folder, name}] = "replaced";
     log.line(name + " is about to be replaced (" + why + "): the present file is kept aside");
 }
 
-void Toolkit::noteReadable(engine::Folder folder, const std::string& name) { damaged_.erase({folder, name}); }
+void ToolkitCore::noteReadable(engine::Folder folder, const std::string& name) { damaged_.erase({folder, name}); }
 
-bool Toolkit::isNotedDamaged(engine::Folder folder, const std::string& name) const {
+bool ToolkitCore::isNotedDamaged(engine::Folder folder, const std::string& name) const {
     return damaged_.count({folder, name}) > 0;
 }
 
-bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) {
+bool ToolkitCore::setAsideIfDamaged(engine::Folder folder, const std::string& name) {
     if (isUnreadable(folder, name)) {
         log.line(name + " could not be read: it is not written over in this run");
         return false;
@@ -103,7 +89,7 @@ bool Toolkit::setAsideIfDamaged(engine::Folder folder, const std::string& name) 
     return false;
 }
 
-std::string Toolkit::asideBase(const std::string& name, const std::string& label) const {
+std::string ToolkitCore::asideBase(const std::string& name, const std::string& label) const {
     return name + "." + label + "-" + compactStamp(wall.now());
 }
 
@@ -122,21 +108,21 @@ std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder
 
 namespace qv {
 
-std::string Toolkit::folderText(engine::Folder folder) const {
+std::string ToolkitCore::folderText(engine::Folder folder) const {
     return "\"" + files.folder(folder).string() + "\"";
 }
 
-void Toolkit::noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason) {
+void ToolkitCore::noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason) {
     if (!unreadable_.insert({folder, name}).second) return;
     log.line("cannot read " + name + " (" + reason + "): it is kept as it is and not written over");
     untold_.push_back("\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + ".");
 }
 
-bool Toolkit::isUnreadable(engine::Folder folder, const std::string& name) const {
+bool ToolkitCore::isUnreadable(engine::Folder folder, const std::string& name) const {
     return unreadable_.count({folder, name}) > 0;
 }
 
-void Toolkit::tellUnreadable() {
+void ToolkitCore::tellUnreadable() {
     if (untold_.empty()) return;
     std::string message = untold_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
     for (const std::string& line : untold_) message += line + "\n";
@@ -146,7 +132,7 @@ void Toolkit::tellUnreadable() {
     alert("Cannot read your data", message);
 }
 
-void Toolkit::noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason) {
+void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason) {
     ++saveFailures_;
     failedSaves_.insert({folder, name});
     log.line("could not write " + name + " (" + reason + ")");
@@ -155,7 +141,7 @@ void Toolkit::noteSaveFailed(engine::Folder folder, const std::string& name, con
     const std::string message = "Your entries cannot be written to the folder " + folderText(folder) + " (" + reason +
                                 "). They are kept while the journal runs and saved as soon as the folder takes "
                                 "them: the journal tries again at your next change and when it is put away.";
-    if (!engine) {
+    if (!hooks.afterEvent) {
         saveFailureTold_ = true;
         alert("Cannot save", message);
         return;
@@ -164,24 +150,24 @@ void Toolkit::noteSaveFailed(engine::Folder folder, const std::string& name, con
     // failure comes first; only one alert shows at a time, and with another one up the next
     // failure tells instead.
     std::weak_ptr<bool> alive = alive_;
-    engine->performWithDelay(0, [this, alive, message] {
-        if (alive.expired() || saveFailureTold_ || failedSaves_.empty() || OverlaySlots::holds(overlays.alertGroup))
+    hooks.afterEvent([this, alive, message] {
+        if (alive.expired() || saveFailureTold_ || failedSaves_.empty() || (hooks.alertShowing && hooks.alertShowing()))
             return;
         saveFailureTold_ = true;
         alert("Cannot save", message);
     });
 }
 
-void Toolkit::noteSaveRefused() { ++saveFailures_; }
+void ToolkitCore::noteSaveRefused() { ++saveFailures_; }
 
-void Toolkit::noteSaved(engine::Folder folder, const std::string& name) {
+void ToolkitCore::noteSaved(engine::Folder folder, const std::string& name) {
     if (failedSaves_.erase({folder, name}) && failedSaves_.empty()) {
         log.line("everything that could not be saved is saved now");
         saveFailureTold_ = false;
     }
 }
 
-bool Toolkit::retryFailedSaves() {
+bool ToolkitCore::retryFailedSaves() {
     if (retrying_ || failedSaves_.empty() || !hooks.resave) return failedSaves_.empty();
     retrying_ = true;
     const auto waiting = failedSaves_;
