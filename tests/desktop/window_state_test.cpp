@@ -1,6 +1,8 @@
 // The window's size and place between runs: kept whole, and a damaged or odd file reads as none.
 #include "desktop/window_state.h"
 
+#include "desktop/single_instance.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +30,20 @@ TEST(WindowState, APlaceComesBackAndADamagedFileReadsAsNone) {
         EXPECT_FALSE(loadWindowPlace(file)) << damaged;
     }
     fs::remove_all(folder);
+}
+
+// Every test runs with XDG folders of its own: what the window keeps and the instance socket never
+// land in the user's folders, whatever test runs them.
+TEST(WindowState, TestsKeepTheirWindowPlaceAndInstanceSocketInFoldersOfTheirOwn) {
+    const fs::path own = fs::temp_directory_path();
+    const auto under = [](const fs::path& path, const fs::path& folder) {
+        const std::string p = path.lexically_normal().string(), f = folder.lexically_normal().string();
+        return p.rfind(f, 0) == 0;
+    };
+    EXPECT_TRUE(under(windowStateFile(), own)) << windowStateFile();
+    const auto socket = instanceSocketPath();
+    ASSERT_TRUE(socket) << "the test's runtime folder is usable";
+    EXPECT_TRUE(under(*socket, own)) << *socket;
 }
 
 }  // namespace

@@ -39,4 +39,7 @@ height=${size#*x}
 [ "$width" -gt 0 ] && [ "$height" -le 1920 ] || fail "window.png is $size"
 ratio=$((height * 1000 / width))
 [ "$ratio" -ge 2150 ] && [ "$ratio" -le 2183 ] || fail "window.png is $size, not of a phone's proportions"
+# The window kept its place in the test's own state folder (isolated_xdg.sh), not the user's.
+[ -f "${XDG_STATE_HOME:?}/rozazed/window.json" ] || fail "the window's place was not kept in \$XDG_STATE_HOME"
+case "$XDG_STATE_HOME" in */rozazed-xdg-*) ;; *) fail "the test runs with the user's state folder $XDG_STATE_HOME" ;; esac
 echo "window_xvfb: the window opened and drew a $size picture"
