@@ -10,6 +10,7 @@
 #include "desktop/platform.h"
 #include "desktop/sdl_library.h"
 #include "desktop/single_instance.h"
+#include "desktop/window_icon.h"
 #include "desktop/window_state.h"
 #include "desktop/window_shell.h"
 #include "engine/services/device_facts.h"
@@ -65,6 +66,14 @@ void rememberPlace(SDL_Window* window, const std::filesystem::path& file, engine
     if (!saveWindowPlace(file, place)) log.line("the window's size and place could not be kept in " + file.string());
 }
 
+// A second start of the journal shows this window: out of the task bar if minimised, then raised
+// and given the keyboard (a desktop that guards against windows stealing the focus may instead
+// mark it as wanting attention).
+void bringToFront(SDL_Window* window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+}
+
 // SDL and its window for the length of the run.
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -88,6 +97,8 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
         reportNoDisplay(missing);
         return kExitFailed;
     }
+    // On Wayland the window names the desktop entry, whose icon and name the desktop then shows.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", ROZAZED_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reportNoDisplay(std::string("SDL could not start its video: ") + SDL_GetError());
         SDL_Quit();
@@ -124,13 +135,15 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     screen.heightPx = height;
     const engine::EngineConfig config = shellConfig(options, ticks, wall, *files, log, screen);
     engine::Engine engine(config);
+    setWindowIcon(sdl.window, log);
     engine::Renderer renderer(config.assetsFolder, log);
     // Made once for the run and destroyed after the journal.
     engine::NativeServices services = engine::makeNativeServices(engine, false);
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
-    const auto instance = becomeTheInstance(engine);
+    const auto instance = becomeTheInstance(engine, [window = sdl.window] { bringToFront(window); });
     openStartAddress(engine, options.address);
-    const int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
+    int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
+    if (status == kExitOk && anySaveFailed(app)) status = kExitSaveFailed;  // as headless
     endApplication(app);
     rememberPlace(sdl.window, placeFile, log);
     return status;

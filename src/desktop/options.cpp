@@ -152,13 +152,15 @@ std::string usageText() {
            "  --single-instance   take part in the one-journal-per-user hand-over, as the window does\n"
            "\n"
            "Script commands, one a line (# comments): tap X Y | tap \"TEXT\" | tap #NAME | drag X1 Y1 X2 Y2 [STEPS]\n"
-           "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit | key back\n"
-           "  key EDITKEY (left right up down home end, each also shift+..., backspace delete selectall copy cut paste)\n"
+           "  down X Y | move X Y | up X Y (down#2 ... for a second finger) | type TEXT | clear | submit\n"
+           "  key back (the phone's back key) | key escape | key f1 (the desktop's keys)\n"
+           "  key EDITKEY (left right up down home end wordleft wordright, each also shift+..., backspace delete\n"
+           "    selectall copy cut paste)\n"
            "  clipboard \"TEXT\" | expect-clipboard \"TEXT\" (the runner's own clipboard)\n"
            "  wait MS | idle MS (real time, for work from other threads and processes) | clock \"YYYY-MM-DD HH:MM\" | event suspend|resume|exit | url ADDRESS (or @FILE: the address FILE will hold)\n"
            "  shot NAME | dump NAME | expect \"TEXT\" | expect-not \"TEXT\"\n"
            "Exit status: 0 done, 1 an expectation or tap target failed (or no display), 2 bad input,\n"
-           "3 a save of the journal failed (the run went on).\n";
+           "3 a save of the journal failed (the run went on; in the window too).\n";
 }
 
 std::string versionText() { return std::string("Orvane Rozazed ") + ROZAZED_VERSION + "\n"; }

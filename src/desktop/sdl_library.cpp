@@ -16,6 +16,14 @@
     X(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),         \
       (title, x, y, w, h, flags))                                                                          \
     X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                            \
+    X(void, SDL_RaiseWindow, (SDL_Window * window), (window))                                              \
+    X(void, SDL_RestoreWindow, (SDL_Window * window), (window))                                            \
+    X(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface* icon), (window, icon))                  \
+    X(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom, (void* pixels, int width, int height, int depth,   \
+                                                         int pitch, Uint32 format),                        \
+      (pixels, width, height, depth, pitch, format))                                                       \
+    X(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))                                           \
+    X(void, SDL_SetModState, (SDL_Keymod modstate), (modstate))                                            \
     X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window))                                            \
     X(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))                                         \
     X(void, SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))                  \

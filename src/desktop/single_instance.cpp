@@ -165,15 +165,17 @@ void InstanceListener::serve() {
     }
 }
 
-std::unique_ptr<InstanceListener> becomeTheInstance(engine::Engine& engine) {
+std::unique_ptr<InstanceListener> becomeTheInstance(engine::Engine& engine, std::function<void()> bringToFront) {
     const auto socket = instanceSocketPath();
     std::unique_ptr<InstanceListener> listener;
     if (socket)
-        listener = InstanceListener::listen(*socket, [&engine](std::string address) {
-            engine.post([&engine, address = std::move(address)] {
+        listener = InstanceListener::listen(*socket, [&engine, bringToFront](std::string address) {
+            engine.post([&engine, bringToFront, address = std::move(address)] {
                 // The address may carry an authorisation code: it never reaches the log.
                 engine.log().line(address.empty() ? "another start found this journal running"
                                                   : "an address arrived from another start");
+                // The sign-in's redirect too: the browser that made it should not stay in front.
+                if (bringToFront) bringToFront();
                 if (!address.empty()) engine.appEvent({engine::AppEventType::OpenUrl, address});
             });
         });

@@ -44,10 +44,11 @@ private:
     std::thread thread_;
 };
 
-// Makes this process the user's one journal for its run: an address handed over by a later start
-// reaches engine as an open-with-URL event; an empty one (a start without an address) is only
-// noted. Nothing, with a line in the log, when there is no runtime folder to listen in.
-std::unique_ptr<InstanceListener> becomeTheInstance(engine::Engine& engine);
+// Makes this process the user's one journal for its run: every later start (with an address or
+// without) calls bringToFront on the event loop, as a person starting the journal again wants to
+// see it; an address it hands over then reaches engine as an open-with-URL event. Nothing, with a
+// line in the log, when there is no runtime folder to listen in.
+std::unique_ptr<InstanceListener> becomeTheInstance(engine::Engine& engine, std::function<void()> bringToFront = {});
 
 // Opens the address given on the command line once the journal has started.
 void openStartAddress(engine::Engine& engine, const std::optional<std::string>& address);

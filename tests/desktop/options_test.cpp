@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <tuple>
 
 #include "desktop/window_input.h"
@@ -109,6 +110,23 @@ TEST(Options, BuildSettingsMustBeAReadableJsonObject) {
     fs::remove_all(folder);
 }
 
+// The man page lists exactly the statuses the program exits with, as --help does.
+TEST(Options, TheManPageAndTheHelpGiveEveryExitStatus) {
+    std::ifstream in(fs::path(ROZAZED_SOURCE_DIR) / "data/rozazed.1");
+    ASSERT_TRUE(in);
+    std::set<int> listed;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH", 0) == 0) inSection = line == ".SH EXIT STATUS";
+        else if (inSection && line.rfind(".B ", 0) == 0) listed.insert(std::stoi(line.substr(3)));
+    }
+    const std::set<int> statuses{kExitOk, kExitFailed, kExitBadInput, kExitSaveFailed};
+    EXPECT_EQ(listed, statuses);
+    const std::string help = usageText();
+    const std::string said = help.substr(help.find("Exit status:"));
+    for (const int status : statuses) EXPECT_NE(said.find(std::to_string(status) + " "), std::string::npos) << status;
+}
+
 TEST(WindowInput, CanvasPixelsBecomeContentUnits) {
     // A 450 x 975 window: the 1080-wide content is scaled by 450 / 1080 with bands above and below.
     const engine::ScreenMetrics metrics = engine::computeScreenMetrics({450, 975}, "Desktop");
@@ -147,6 +165,7 @@ TEST(WindowInput, KeysMapToFieldActionsAndKeyNames) {
         {SDLK_UP, KMOD_LSHIFT, "shift+up"},     {SDLK_a, KMOD_LCTRL, "selectall"},
         {SDLK_c, KMOD_RCTRL, "copy"},           {SDLK_INSERT, KMOD_LCTRL, "copy"},
         {SDLK_x, KMOD_LCTRL, "cut"},            {SDLK_DELETE, KMOD_LSHIFT, "shift+delete"},
+        {SDLK_LEFT, KMOD_LCTRL, "wordleft"},    {SDLK_RIGHT, KMOD_RCTRL | KMOD_LSHIFT, "shift+wordright"},
     };
     for (const auto& [sym, mod, name] : selections) {
         EXPECT_EQ(key(sym, mod).action, FieldKeyAction::EditKey) << name;
@@ -154,7 +173,9 @@ TEST(WindowInput, KeysMapToFieldActionsAndKeyNames) {
     }
     EXPECT_EQ(key(SDLK_INSERT, KMOD_LSHIFT).action, FieldKeyAction::Paste);
     EXPECT_EQ(key(SDLK_c).action, FieldKeyAction::None) << "a plain c arrives as typed text";
-    EXPECT_EQ(keyEventName(SDLK_ESCAPE), "back");
+    EXPECT_EQ(keyEventName(SDLK_ESCAPE), "escape");
+    EXPECT_EQ(keyEventName(SDLK_AC_BACK), "back");
+    EXPECT_EQ(keyEventName(SDLK_F1), "f1");
     EXPECT_EQ(keyEventName(SDLK_RETURN), "enter");
     EXPECT_EQ(keyEventName(SDLK_UP), "up");
     EXPECT_EQ(keyEventName(SDLK_a), "a");
