@@ -180,18 +180,24 @@ void parseClock(ScriptCommand& c, std::string_view rest) {
     c.moment = *moment;
 }
 
-// "key back", or an editing key of the field that has the keyboard.
+// "key back" (the phone's back key), "key escape" and "key f1" (the desktop's), or an editing key
+// of the field that has the keyboard.
 void parseKey(ScriptCommand& c, std::string_view rest) {
-    static const std::set<std::string, std::less<>> moves = {"left", "right", "up", "down", "home", "end"};
+    static const std::set<std::string, std::less<>> keys = {"back", "escape", "f1"};
+    static const std::set<std::string, std::less<>> moves = {"left", "right", "up", "down", "home", "end",
+                                                             "wordleft", "wordright"};
     static const std::set<std::string, std::less<>> edits = {"backspace", "delete", "selectall", "copy", "cut", "paste"};
     const auto args = words(rest);
     expectCount(args, 1, 1, "key back or key EDITKEY");
     const std::string_view name = args[0];
-    if (name == "back") return;
+    if (keys.contains(name)) {
+        c.text = std::string(name);
+        return;
+    }
     const std::string_view move = name.starts_with("shift+") ? name.substr(6) : name;
     if (!moves.contains(move) && !(move == name && edits.contains(name)))
-        throw BadLine{"expected key back or an editing key: left, right, up, down, home, end (each may follow shift+), "
-                      "backspace, delete, selectall, copy, cut or paste"};
+        throw BadLine{"expected key back, escape, f1 or an editing key: left, right, up, down, home, end, wordleft, "
+                      "wordright (each may follow shift+), backspace, delete, selectall, copy, cut or paste"};
     c.type = CommandType::EditKey;
     c.text = std::string(name);
 }

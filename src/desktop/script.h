@@ -23,7 +23,7 @@ enum class CommandType {
     Type,       // type TEXT: typed into the text field that has the keyboard
     Clear,      // empties that field
     Submit,     // the return key
-    KeyBack,    // key back
+    KeyBack,    // key back, key escape or key f1: a key no field takes (text: its name)
     EditKey,    // key NAME: an editing key for the field that has the keyboard (left, shift+left,
                 // home, end, up, down, backspace, delete, selectall, copy, cut, paste, ...)
     Clipboard,  // clipboard "TEXT": puts TEXT on the runner's clipboard

@@ -90,8 +90,8 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& c) {
         case T::Clear: return withKeyboard("clear", [](engine::KeyboardTarget& k) { k.clearAll(); });
         case T::Submit: return withKeyboard("submit", [](engine::KeyboardTarget& k) { k.submit(); });
         case T::KeyBack:
-            s_.engine.key({"back", true});
-            s_.engine.key({"back", false});
+            s_.engine.key({c.text, true});
+            s_.engine.key({c.text, false});
             s_.engine.step();
             return std::nullopt;
         case T::EditKey: return withKeyboard("key", [&](engine::KeyboardTarget& k) { k.editKey(c.text); });

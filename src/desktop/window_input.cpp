@@ -23,8 +23,9 @@ FieldKey fieldKeyFor(const SDL_Keysym& key) {
         case SDLK_KP_ENTER: return {FieldKeyAction::Submit, {}};
         case SDLK_BACKSPACE: return {FieldKeyAction::EditKey, "backspace"};
         case SDLK_DELETE: return move("delete");  // Shift+Delete cuts a selection
-        case SDLK_LEFT: return move("left");
-        case SDLK_RIGHT: return move("right");
+        // Ctrl goes by words, as on other desktops.
+        case SDLK_LEFT: return move(control ? "wordleft" : "left");
+        case SDLK_RIGHT: return move(control ? "wordright" : "right");
         case SDLK_UP: return move("up");
         case SDLK_DOWN: return move("down");
         case SDLK_HOME: return move("home");
@@ -41,7 +42,7 @@ bool repeatsWithoutField(SDL_Keycode key) {
 
 std::string keyEventName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE:
+        case SDLK_ESCAPE: return "escape";
         case SDLK_AC_BACK: return "back";
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return "enter";

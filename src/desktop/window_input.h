@@ -17,14 +17,15 @@ engine::Point contentPoint(double pixelX, double pixelY, const engine::ScreenMet
 enum class FieldKeyAction { None, EditKey, Submit, Paste };
 struct FieldKey {
     FieldKeyAction action = FieldKeyAction::None;
-    // For EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down" (the moves
-    // and delete with "shift+" in front while Shift is held), "selectall", "copy", "cut".
+    // For EditKey: "backspace", "delete", "left", "right", "home", "end", "up", "down",
+    // "wordleft", "wordright" (the moves and delete with "shift+" in front while Shift is held),
+    // "selectall", "copy", "cut".
     std::string editKey;
 };
 FieldKey fieldKeyFor(const SDL_Keysym& key);
 
-// The engine's name of a key pressed while no field has the keyboard: "back" for Escape, "enter"
-// for Return, "left" ... for the arrows, else the lower-case SDL name ("a", "f5"); empty for none.
+// The engine's name of a key pressed while no field has the keyboard: "escape" for Escape (the
+// phone's back key, where a keyboard has one, is "back"), "enter" for Return, "left" ... for the arrows, else the lower-case SDL name ("a", "f5"); empty for none.
 std::string keyEventName(SDL_Keycode key);
 
 // Ctrl+Q: quit as closing the window does.

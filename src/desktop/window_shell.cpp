@@ -157,6 +157,7 @@ void WindowShell::onWindow(const SDL_WindowEvent& window) {
 // maps the window's letterboxed picture back onto it.
 void WindowShell::touch(engine::TouchPhase phase, int x, int y) {
     pressed_ = phase == engine::TouchPhase::Began || phase == engine::TouchPhase::Moved;
+    engine_.setShiftHeld((SDL_GetModState() & KMOD_SHIFT) != 0);
     lastTouch_ = contentPoint(x, y, engine_.metrics());
     engine_.touch(0, phase, lastTouch_.x, lastTouch_.y);
 }

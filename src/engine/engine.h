@@ -32,7 +32,8 @@ public:
     virtual void typeText(const std::string& utf8) = 0;  // inserted at the caret
     virtual void clearAll() = 0;                        // select all and delete
     virtual void submit() = 0;                          // the return key
-    // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down"; the
+    // Editing keys: "backspace", "delete", "left", "right", "home", "end", "up", "down",
+    // "wordleft", "wordright" (Ctrl+Left and Ctrl+Right: by words); the
     // moves with "shift+" in front extend the selection ("shift+delete" cuts one); "selectall",
     // "copy", "cut", "paste" (through the engine's clipboard).
     virtual void editKey(const std::string& key) = 0;
@@ -87,6 +88,9 @@ public:
 
     // Input, in content units. Fingers are numbered; several may be down at once.
     void touch(int finger, TouchPhase phase, double x, double y);
+    // Whether the desktop's Shift key is held, as the window last saw it: touches carry it
+    // (a Shift+click extends a text selection).
+    void setShiftHeld(bool held) { shiftHeld_ = held; }
     // While set, every event of that finger goes only to object (also when it is off the object).
     void setFocus(DisplayObject* object, int finger);
     void clearFocus(int finger);
@@ -170,6 +174,7 @@ private:
     std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
     std::function<void(const std::string&)> errorHook_;
     KeyboardTarget* keyboard_ = nullptr;
+    bool shiftHeld_ = false;
     MemoryClipboard ownClipboard_;
     Clipboard* clipboard_ = nullptr;
     bool dirty_ = true;

@@ -27,13 +27,54 @@ void onBackReleased(Toolkit& tk, const std::string& backScene) {
         scenes.gotoScene(backScene);
 }
 
+// The open panel drawn on top of the others, or the slid-in menu's cover when that is; nothing
+// when neither is shown.
+const engine::DisplayObject* topmostOpen(Toolkit& tk, engine::GroupPtr*& slot) {
+    std::vector<engine::GroupPtr*> open = tk.overlays.openPanelSlots();
+    const engine::DisplayObject* menuCover = tk.overlays.menuMask.get();
+    const engine::DisplayObject* top = nullptr;
+    engine::forEachInDrawingOrder(engineOf(tk).root(), [&](const engine::DisplayObject& object) {
+        if (&object == menuCover && object.isShown()) {
+            top = &object;
+            slot = nullptr;
+        }
+        for (engine::GroupPtr* candidate : open)
+            if (candidate->get() == &object && object.isShown()) {
+                top = &object;
+                slot = candidate;
+            }
+    });
+    return top;
+}
+
+// The desktop's Escape takes back one thing: the panel on top (as its own exit does), else the
+// slid-in menu, else the scene for the back scene. On the back scene itself it does nothing:
+// leaving is Ctrl+Q or closing the window. Under the lock it leaves everything as it is.
+void onEscapeReleased(Toolkit& tk, const std::string& backScene) {
+    if (OverlaySlots::holds(tk.overlays.curtain)) return;
+    engine::GroupPtr* slot = nullptr;
+    if (const engine::DisplayObject* top = topmostOpen(tk, slot)) {
+        if (auto closer = tk.overlays.closerOf(top)) closer();
+        else if (slot) OverlaySlots::close(*slot);
+        engineOf(tk).markDirty();
+        return;
+    }
+    engine::SceneManager& scenes = engineOf(tk).scenes();
+    const std::string& current = scenes.currentName();
+    if (current != backScene && current != "home" && !backScene.empty()) scenes.gotoScene(backScene);
+}
+
 }  // namespace
 
 engine::ListenerId installBackKey(Toolkit& tk, std::function<std::string()> backScene) {
     if (tk.device.isApple) return 0;
     return engineOf(tk).addKeyListener([&tk, backScene = std::move(backScene)](const engine::KeyEvent& event) {
-        if (!isBackKey(tk, event)) return false;
-        if (!event.down) onBackReleased(tk, backScene ? backScene() : std::string());
+        const bool escape = event.keyName == "escape";
+        if (!escape && !isBackKey(tk, event)) return false;
+        if (event.down) return true;
+        const std::string scene = backScene ? backScene() : std::string();
+        if (escape) onEscapeReleased(tk, scene);
+        else onBackReleased(tk, scene);
         return true;
     });
 }

@@ -16,7 +16,10 @@ class Toolkit;
 //     dismissed and the current scene's view put back to vertical position 0;
 //  2. else on the back scene or a scene named "home": the app asks to exit;
 //  3. else: go to the back scene.
-// The key counts as handled in all three cases; other keys pass on. Returns the listener, or 0.
+// The desktop's "escape" closes one thing instead: the open panel drawn on top (through its
+// closer when it has one), else the slid-in menu; with nothing open it leaves a scene other than
+// the back scene for it, and on the back scene it does nothing. Under the lock it does nothing.
+// The key counts as handled in all these cases; other keys pass on. Returns the listener, or 0.
 engine::ListenerId installBackKey(Toolkit& tk, std::function<std::string()> backScene);
 
 }  // namespace qv

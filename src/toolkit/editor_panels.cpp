@@ -50,6 +50,7 @@ TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string&
     out.group = descriptionMessage(tk, params).group;
     out.group->name = "textEditor";
     tk.overlays.APPeditGroup = out.group;
+    tk.overlays.setCloser(out.group, params.callBack);
 
     const double boxTop = top + 190, boxHeight = m.HEIGHT / 3.2;
     std::shared_ptr<engine::TextBox> box;
@@ -84,6 +85,9 @@ TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string&
                     settleView(tk);
                     if (retFcn) retFcn(text);
                 }});
+    // The keyboard is the box's as the editor opens, so the first keys typed are not lost; the
+    // view is lifted now, before anything is drawn, rather than under a later click.
+    if (box) box->takeKeyboard();
     return out;
 }
 

@@ -100,6 +100,7 @@ bool bringBackMenu(Toolkit& tk, const engine::GroupPtr& menu, bool noinsert) {
         return true;
     });
     tk.overlays.menuMask = mask;
+    tk.overlays.setCloser(mask, [&tk, menuLink] { hideMenuBar(tk, menuLink.lock()); });
     engine::Group& scene = defaultParent(tk);
     scene.insert(mask);
     if (!noinsert) scene.insert(menu);

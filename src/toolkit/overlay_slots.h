@@ -1,10 +1,14 @@
 #pragma once
 // The overlay slots: each holds the display group of one open panel, or nothing. Opening a panel
-// fills its slot; closing it removes the group and clears the slot. The back key closes them all.
+// fills its slot; closing it removes the group and clears the slot. The phone's back key closes
+// them all; the desktop's Escape closes the one on top.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/widgets/busy_indicator.h"
 #include "engine/scene/display.h"
@@ -46,12 +50,37 @@ struct OverlaySlots {
             if (holds(*slot)) return true;
         return false;
     }
-    // Closes every panel the back key closes.
+    // The slots that the back key closes and that hold a panel now.
+    std::vector<engine::GroupPtr*> openPanelSlots() {
+        std::vector<engine::GroupPtr*> open;
+        for (engine::GroupPtr* slot : backKeySlots())
+            if (holds(*slot)) open.push_back(slot);
+        return open;
+    }
+    // Closes every panel the back key closes; those with a closer close through it, after the rest.
     void closeAllPanels() {
+        std::vector<std::function<void()>> closers;
+        for (engine::GroupPtr* slot : backKeySlots())
+            if (holds(*slot))
+                if (auto closer = closerOf(slot->get())) closers.push_back(std::move(closer));
         for (engine::GroupPtr* slot : backKeySlots()) close(*slot);
+        for (const auto& closer : closers) closer();
+    }
+
+    // How a panel (or the menu's cover) closes as its own exit closes it, showing again what it hid;
+    // the back key and Escape close it so. A panel without one is only removed.
+    void setCloser(const engine::ObjectPtr& panel, std::function<void()> closer) {
+        std::erase_if(closers_, [](const auto& entry) { return entry.first.expired() || entry.first.lock()->removed(); });
+        closers_.emplace_back(panel, std::move(closer));
+    }
+    std::function<void()> closerOf(const engine::DisplayObject* panel) const {
+        for (const auto& [object, closer] : closers_)
+            if (object.lock().get() == panel) return closer;
+        return nullptr;
     }
 
 private:
+    std::vector<std::pair<std::weak_ptr<engine::DisplayObject>, std::function<void()>>> closers_;
     std::array<engine::GroupPtr*, 8> backKeySlots() {
         return {&alertGroup, &pauseGroup, &helpGroup, &QVpauseGroup,
                 &APPeditGroup, &APPsettingsGroup, &APPdetailsGroup, &cleanup};

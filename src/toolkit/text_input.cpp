@@ -27,6 +27,8 @@ std::string firstCharacters(const std::string& text, size_t max) {
 namespace {
 
 constexpr int64_t kStallMs = 200;
+// The header panel keeps this far inside the screen's edges.
+constexpr double kEdgeMargin = 20;
 
 struct Layout {
     double fieldX, panelX, yloc, height;
@@ -38,6 +40,12 @@ Layout layoutOf(const engine::ScreenMetrics& m, const TextInputParams& params) {
     l.panelX = params.forceX.value_or(m.WIDTH / 2);
     l.yloc = std::min(params.yloc.value_or(0.17 * m.FULLHGT - m.HEXTRA), 0.3 * m.FULLHGT);
     l.height = params.height.value_or(0.48 * m.FULLHGT);
+    if (params.header) {
+        // The panel lies wholly on the screen: lowered where it would reach above the top, and
+        // shortened on a screen too low for it.
+        l.height = std::min(l.height, m.BOTEDGE - m.TOPEDGE - 2 * kEdgeMargin);
+        l.yloc = std::clamp(l.yloc, m.TOPEDGE + kEdgeMargin + l.height / 2, m.BOTEDGE - kEdgeMargin - l.height / 2);
+    }
     return l;
 }
 
@@ -66,8 +74,9 @@ void raiseOnTap(Toolkit& tk, engine::RoundedRect& panel, const std::weak_ptr<eng
         if (!group) return true;
         const engine::ScreenMetrics& m = engineOf(tk).metrics();
         const double limit = (m.FULLWID > m.FULLHGT ? 0.4 : 0.5) * m.FULLHGT;
-        const double lowerEdge = panelPtr->contentBounds().bottom;
-        if (lowerEdge > limit) group->y -= lowerEdge - limit;
+        const engine::Bounds panel = panelPtr->contentBounds();
+        const double raise = std::min(panel.bottom - limit, panel.top - (m.TOPEDGE + kEdgeMargin));
+        if (raise > 0) group->y -= raise;  // never past the top edge
         return true;
     });
     panel.addTouchListener([](engine::TouchEvent&) { return true; });

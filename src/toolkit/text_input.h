@@ -15,7 +15,7 @@ struct TextInputParams {
     std::string text;                     // initial text
     std::optional<double> xloc;           // field centre x; default half the width
     // Panel centre y; default 0.17 x FULLHGT less the top letterbox band; a deeper value is
-    // raised to 0.3 x FULLHGT.
+    // raised to 0.3 x FULLHGT. With a header the panel is then kept wholly on the screen.
     std::optional<double> yloc;
     double width = 200;                   // field width
     double fsize = 80;                    // field height and text size

@@ -138,7 +138,7 @@ TEST_F(WindowShellTest, MouseIsFingerZeroInContentUnitsAndEscapeIsBack) {
     EXPECT_EQ(shell.run(), 0);
     EXPECT_EQ(touches, (std::vector<std::string>{"0began 540,961", "0moved 552,966", "0ended 552,966"}));
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(keys, (std::vector<std::string>{"back down", "back up", "left down"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"escape down", "escape up", "left down"}));
     EXPECT_EQ(appEvents_, (std::vector<AppEventType>{AppEventType::Suspend, AppEventType::Resume, AppEventType::Exit}));
     EXPECT_GE(shell.framesDrawn(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(WindowShellTest, TypingAndEditingKeysGoToTheFieldThatHasTheKeyboard) {
     pushKey(SDLK_BACKSPACE, false);
     pushKey(SDLK_HOME, true);
     pushKey(SDLK_RETURN, true);
-    pushKey(SDLK_ESCAPE, true);  // the back key still reaches the app while typing
+    pushKey(SDLK_ESCAPE, true);  // Escape still reaches the app while typing
     engine_->performWithDelay(50, [&] {
         engine_->setKeyboardTarget(nullptr);
         engine_->requestExit();
@@ -162,7 +162,7 @@ TEST_F(WindowShellTest, TypingAndEditingKeysGoToTheFieldThatHasTheKeyboard) {
     WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
     EXPECT_EQ(shell.run(), 0);
     EXPECT_EQ(field.calls, (std::vector<std::string>{"type:7", "type:é", "key:backspace", "key:home", "submit"}));
-    EXPECT_EQ(keys, std::vector<std::string>{"back"});
+    EXPECT_EQ(keys, std::vector<std::string>{"escape"});
 }
 
 TEST_F(WindowShellTest, TheWheelScrollsTheViewUnderThePointerAndCtrlQQuitsAsClosingDoes) {

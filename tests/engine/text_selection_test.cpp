@@ -201,6 +201,84 @@ TEST_F(TextSelection, ShiftWithTheCursorKeysMovesOneEndByWholeCharacters) {
     EXPECT_FALSE(box->hasSelection());
 }
 
+// Desktop editing: Ctrl+Left and Ctrl+Right go by words (with Shift they select), Home and End
+// keep to the line as the box wraps it, and Shift with a click reaches from the anchor.
+TEST_F(TextSelection, WordKeysHomeEndOnTheWrappedLineAndShiftClick) {
+    struct Case {
+        std::string text;
+        size_t caret;
+        std::vector<std::string> keys;
+        size_t wantCaret, wantAnchor;
+    };
+    const std::string words = "Dizzy 👍🏽 after   café\nslept well";
+    const size_t after = words.find("after"), cafe = words.find("café"), slept = words.find("slept");
+    const std::vector<Case> cases = {
+        {words, 0, {"wordright"}, 5, 5},                                    // the end of "Dizzy"
+        {words, 5, {"wordright"}, after + 5, after + 5},                    // the thumb is no word
+        {words, after, {"wordright", "wordright"}, cafe + 5, cafe + 5},     // "after", then "café"
+        {words, cafe + 5, {"wordright"}, slept + 5, slept + 5},             // across the line break
+        {words, words.size(), {"wordleft"}, words.find("well"), words.find("well")},
+        {words, slept, {"wordleft"}, cafe, cafe},                           // back across the line break
+        {words, cafe + 2, {"wordleft", "wordleft"}, after, after},
+        {words, 0, {"wordleft"}, 0, 0},
+        {words, words.size(), {"wordright"}, words.size(), words.size()},
+        {words, after, {"shift+wordright", "shift+wordright"}, cafe + 5, after},
+        {words, cafe + 5, {"shift+wordleft"}, cafe, cafe + 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.caret) + " " + c.keys.back());
+        box->setText(c.text);
+        box->takeKeyboard();
+        box->setCaret(c.caret);
+        for (const auto& k : c.keys) key(k);
+        EXPECT_EQ(box->caret(), c.wantCaret);
+        EXPECT_EQ(box->anchor(), c.wantAnchor);
+    }
+
+    // A note longer than the box is wide: Home and End stay on the shown line.
+    std::string longNote;
+    for (int i = 0; i < 12; ++i) longNote += "word" + std::to_string(i) + " ";
+    longNote += "end";
+    box->setText(longNote);
+    box->takeKeyboard();
+    const size_t middle = longNote.find("word9");  // on the second line
+    box->setCaret(middle);
+    const double lineY = findNamed(*box, "caret")->contentBounds().center().y;
+    key("home");
+    const size_t home = box->caret();
+    EXPECT_GT(home, 0u) << "not the start of the whole note";
+    EXPECT_LE(home, middle);
+    EXPECT_DOUBLE_EQ(findNamed(*box, "caret")->contentBounds().center().y, lineY);
+    key("end");
+    EXPECT_GT(box->caret(), middle);
+    EXPECT_LT(box->caret(), longNote.size()) << "not the end of the whole note";
+    EXPECT_DOUBLE_EQ(findNamed(*box, "caret")->contentBounds().center().y, lineY) << "the caret stays on the line";
+    key("shift+home");
+    EXPECT_EQ(box->selectionStart(), home);
+    // A field is one line: Home and End go to its ends.
+    field->setText("one two");
+    field->takeKeyboard();
+    field->setCaret(4);
+    key("home");
+    EXPECT_EQ(field->caret(), 0u);
+
+    // Shift+click extends from where the selection began; a plain click ends it.
+    box->setText(words);
+    box->takeKeyboard();
+    engine.advance(clock, 1000);
+    box->setCaret(after);
+    engine.setShiftHeld(true);
+    click(before(*box, cafe), 1);
+    EXPECT_EQ(box->selectedText(), "after   ");
+    engine.advance(clock, 1000);
+    click(before(*box, slept), 1);
+    EXPECT_EQ(box->selectedText(), "after   café\n") << "the anchor stays where it began";
+    engine.setShiftHeld(false);
+    engine.advance(clock, 1000);
+    click(before(*box, cafe), 1);
+    EXPECT_FALSE(box->hasSelection());
+}
+
 TEST_F(TextSelection, TypingPastingAndDeletingReplaceTheSelectionThroughTheEditPath) {
     struct Case {
         size_t anchor, caret;

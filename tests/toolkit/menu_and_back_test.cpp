@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "toolkit/back_button.h"
+#include "toolkit/editor_panels.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/menu_bar.h"
@@ -123,6 +124,52 @@ TEST_F(BackKeyTest, OnlyTheBackKeysReleaseActsAndOtherKeysPassOn) {
     tk.device.isSimulator = true;
     EXPECT_TRUE(engine.key({"left", false}));
     EXPECT_TRUE(engine.exitRequested());
+}
+
+// The desktop's Escape takes back one thing at a time, the one on top, as its own exit would.
+TEST_F(BackKeyTest, EscapeClosesOnlyThePanelOnTopAndOnTheHomeSceneNothing) {
+    const auto escape = [&] {
+        engine.key({"escape", true});
+        engine.key({"escape", false});
+        engine.step();
+    };
+    auto settings = sceneView().newGroup();
+    settings->newRect(540, 960, 1080, 1920);
+    tk.overlays.APPsettingsGroup = settings;
+    int settingsClosed = 0;
+    tk.overlays.setCloser(settings, [&] {
+        ++settingsClosed;
+        OverlaySlots::close(tk.overlays.APPsettingsGroup);
+    });
+    TextEditor header = textEditor(tk, "Header", "old", nullptr);  // drawn over the settings
+    auto menu = addMenuBar(tk, {});
+    bringBackMenu(tk, menu);  // over both
+    wait(400);
+
+    escape();
+    EXPECT_FALSE(tk.overlays.menuMask) << "first the menu slides away";
+    EXPECT_TRUE(OverlaySlots::holds(tk.overlays.APPeditGroup) && OverlaySlots::holds(tk.overlays.APPsettingsGroup));
+    escape();
+    EXPECT_FALSE(OverlaySlots::holds(tk.overlays.APPeditGroup)) << "then the header editor";
+    EXPECT_TRUE(OverlaySlots::holds(tk.overlays.APPsettingsGroup));
+    EXPECT_EQ(sceneView().y, 0) << "the editor's lift goes with it";
+    escape();
+    EXPECT_FALSE(OverlaySlots::holds(tk.overlays.APPsettingsGroup));
+    EXPECT_EQ(settingsClosed, 1) << "the settings close through their own closer";
+    escape();
+    EXPECT_FALSE(engine.exitRequested()) << "Escape on the home scene does nothing";
+    EXPECT_EQ(engine.scenes().currentName(), "indicators");
+
+    engine.scenes().gotoScene("other");
+    wait(50);
+    escape();
+    EXPECT_EQ(engine.scenes().currentName(), "indicators") << "elsewhere it goes back to the home scene";
+    EXPECT_FALSE(engine.exitRequested());
+
+    tk.overlays.curtain = sceneView().newGroup();
+    tk.overlays.cleanup = sceneView().newGroup();
+    escape();
+    EXPECT_TRUE(OverlaySlots::holds(tk.overlays.cleanup)) << "under the lock Escape leaves everything";
 }
 
 TEST_F(MenuTest, BackKeyIsNotInstalledOnApple) {

@@ -84,11 +84,14 @@ TEST_F(TextInputTest, NokbsetLeavesTheKeyboardAloneAndAClosedInputNeverCallsBack
 TEST_F(TextInputTest, HeaderPanelFieldAndPlacementFollowTheScreen) {
     const engine::ScreenMetrics& m = metrics();
     TextInput input = open([&](TextInputParams& p) { p.width = 216; p.fsize = 84; p.header = "Base value"; });
-    const double yloc = 0.17 * m.FULLHGT - m.HEXTRA, height = 0.48 * m.FULLHGT;
+    const double height = 0.48 * m.FULLHGT;
+    // Below the given place where the panel would reach above the screen's top edge.
+    const double yloc = std::max(0.17 * m.FULLHGT - m.HEXTRA, m.TOPEDGE + 20 + height / 2);
     const engine::Bounds panel = input.panel->contentBounds();
     EXPECT_NEAR(panel.width(), 0.75 * m.WIDTH, 1);
     EXPECT_NEAR(panel.height(), height, 1);
     EXPECT_NEAR(panel.center().y, yloc, 1);
+    EXPECT_GE(panel.top, m.TOPEDGE) << "wholly on the screen";
     EXPECT_NEAR(input.field->y, yloc + 0.3 * height, 1e-9);
     EXPECT_NEAR(fieldOf(input).width(), 216, 1e-9);
     EXPECT_NEAR(fieldOf(input).height(), 84, 1e-9);
@@ -97,11 +100,19 @@ TEST_F(TextInputTest, HeaderPanelFieldAndPlacementFollowTheScreen) {
     input.group->removeSelf();
 
     TextInput deep = open([&](TextInputParams& p) { p.yloc = 1500; p.height = 1200; p.header = "Low"; });
-    EXPECT_NEAR(deep.panel->contentBounds().center().y, 0.3 * m.FULLHGT, 1) << "a deep input is raised";
+    EXPECT_NEAR(deep.panel->contentBounds().center().y, std::max(0.3 * m.FULLHGT, m.TOPEDGE + 620), 1)
+        << "a deep input is raised, as far as the top edge lets it";
     const double bottom = deep.panel->contentBounds().bottom;
     tap(deep.panel->contentBounds().left + 30, deep.panel->contentBounds().top + 30);
     const double limit = 0.5 * m.FULLHGT;
-    EXPECT_NEAR(deep.panel->contentBounds().bottom, std::min(bottom, limit), 1) << "a tap lifts its lower edge";
+    EXPECT_NEAR(deep.panel->contentBounds().bottom, std::max(std::min(bottom, limit), m.TOPEDGE + 1220), 1)
+        << "a tap lifts its lower edge, never its top past the screen's";
+    deep.group->removeSelf();
+
+    // On a screen too low for it the panel is shortened to fit.
+    TextInput tall = open([&](TextInputParams& p) { p.height = 5000; p.header = "Tall"; });
+    EXPECT_GE(tall.panel->contentBounds().top, m.TOPEDGE);
+    EXPECT_LE(tall.panel->contentBounds().bottom, m.BOTEDGE);
 }
 
 TEST_F(TextInputTest, AnyTextIsCutAtWholeCharactersOrKeptWhole) {
@@ -140,10 +151,11 @@ protected:
 TEST_F(TextEditorTest, SaveReturnsWhatTheBoxHoldsAndPutsEverythingBack) {
     TextEditor editor = openEditor("slept badly");
     EXPECT_TRUE(OverlaySlots::holds(tk.overlays.APPeditGroup));
+    ASSERT_TRUE(boxOf(editor).hasKeyboard()) << "the keyboard is the box's as it opens";
+    const double top = editor.box->contentBounds().top;
+    EXPECT_NEAR(top, metrics().TOPEDGE + 0.12 * metrics().HEIGHT, 1) << "the view is lifted above the keyboard";
     tap(*editor.box);
-    ASSERT_TRUE(boxOf(editor).hasKeyboard());
-    EXPECT_NEAR(editor.box->contentBounds().top, metrics().TOPEDGE + 0.12 * metrics().HEIGHT, 1)
-        << "the view is lifted above the keyboard";
+    EXPECT_DOUBLE_EQ(editor.box->contentBounds().top, top) << "a click in the box moves nothing";
     type(", woke at 4");
     tap(*find("save"));
     EXPECT_EQ(saved, (std::vector<std::string>{"slept badly, woke at 4"}));
@@ -189,7 +201,7 @@ TEST_F(TextEditorTest, PanelFollowsExtraAndAnyNoteComesBackWhole) {
     const engine::Bounds panel = find("panel")->contentBounds();
     EXPECT_NEAR(panel.width(), 0.9 * m.WIDTH, 1);
     EXPECT_NEAR(panel.height(), m.HEIGHT / 2 + 200, 1);
-    EXPECT_NEAR(panel.center().y, m.HEIGHT / 4 + 100, 1);
+    EXPECT_NEAR(panel.center().y - sceneView().y, m.HEIGHT / 4 + 100, 1) << "in the view, lifted for the keyboard";
     EXPECT_NEAR(tall.box->contentBounds().width(), 0.75 * m.WIDTH, 1);
     EXPECT_NEAR(tall.box->contentBounds().height(), m.HEIGHT / 3.2, 1);
     tall.group->removeSelf();

@@ -163,6 +163,16 @@ TextLines::Place TextLines::caretPlace(size_t byteIndex) const {
     return {units(strong.x), tops_[i] + units(strong.y) - line.chunkTop, units(strong.height)};
 }
 
+std::pair<size_t, size_t> TextLines::lineAround(size_t byteIndex) const {
+    if (lines_.empty()) return {0, text_.size()};
+    const size_t i = lineFor(std::min(byteIndex, text_.size()));
+    const Line& line = lines_[i];
+    size_t end = std::min(line.start + line.length, text_.size());
+    const bool wrapped = i + 1 < lines_.size() && lines_[i + 1].start == end;
+    if (end > line.start && (text_[end - 1] == '\n' || (wrapped && text_[end - 1] == ' '))) --end;
+    return {line.start, end};
+}
+
 size_t TextLines::hit(Point point, int& index, int& trailing) const {
     const auto below = std::upper_bound(tops_.begin(), tops_.end(), point.y);
     const size_t i = below == tops_.begin() ? 0 : static_cast<size_t>(below - tops_.begin()) - 1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/text_layout.h"
@@ -39,6 +40,9 @@ public:
         double x = 0, y = 0, height = 0;
     };
     Place caretPlace(size_t byteIndex) const;
+    // The line as wrapped on screen that holds the caret before byteIndex, as [start, end): end
+    // stops before the line break or the space the line wrapped at, so a caret there stays on it.
+    std::pair<size_t, size_t> lineAround(size_t byteIndex) const;
     // The character boundary nearest to point, as a byte offset.
     size_t indexAt(Point point) const;
     // The start of the character under point (clamped into its line), as a byte offset.

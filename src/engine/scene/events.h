@@ -21,6 +21,7 @@ struct TouchEvent {
     int id = 0;                     // finger number, stable from began to ended
     int64_t timeMs = 0;             // monotonic clock
     DisplayObject* target = nullptr;
+    bool shift = false;             // the desktop's Shift key was held
 };
 
 // A quick press and release at nearly one place (moved at most 30 units, held under 1000 ms).
@@ -30,7 +31,7 @@ struct TapEvent {
     DisplayObject* target = nullptr;
 };
 
-// keyName: "back" (Escape on the desktop), "left", "right", "up", "down", "enter", or the key's name.
+// keyName: "back" (the phone's back key), "escape" (the desktop's Escape), "left", "right", "up", "down", "enter", or the key's name.
 struct KeyEvent {
     std::string keyName;
     bool down = true;  // false on release

@@ -39,7 +39,7 @@ void Engine::touch(int finger, TouchPhase phase, double x, double y) {
 }
 
 void Engine::dispatchTouch(Finger& finger, TouchPhase phase, double x, double y) {
-    const TouchEvent event{phase, x, y, finger.start.x, finger.start.y, finger.id, clock().nowMs(), nullptr};
+    const TouchEvent event{phase, x, y, finger.start.x, finger.start.y, finger.id, clock().nowMs(), nullptr, shiftHeld_};
     if (const ObjectPtr focused = finger.focus.lock(); focused && !focused->removed()) {
         callTouchListeners(*focused, event);
         return;

@@ -102,6 +102,8 @@ void TextEditor::build() {
     layout();
 }
 
+std::pair<size_t, size_t> TextEditor::homeEndLine(size_t byteOffset) const { return paragraphAround(text_, byteOffset); }
+
 std::shared_ptr<Text> TextEditor::makeTextObject() const { return Text::make("", font, fontSize); }
 
 void TextEditor::styleParts() {
@@ -242,6 +244,13 @@ bool TextEditor::onFrameTouch(const TouchEvent& touch) {
             takeKeyboard();
             if (removed() || !hasKeyboard()) return true;
             engine_.setFocus(frame_.get(), touch.id);
+            if (clicks_ == 1 && touch.shift) {
+                // Shift+click reaches from where the selection began (or the caret) to here, and a
+                // drag goes on from there.
+                dragFrom_ = dragTo_ = anchor_;
+                select(anchor_, caretForTap(local));
+                return true;
+            }
             if (clicks_ == 1) {
                 dragFrom_ = dragTo_ = caretForTap(local);
             } else {
@@ -410,10 +419,14 @@ void TextEditor::editKey(const std::string& name) {
         moveCaret(previousCursorStop(text_, caret_), extend);
     } else if (key == "right") {
         moveCaret(nextCursorStop(text_, caret_), extend);
+    } else if (key == "wordleft") {
+        moveCaret(previousWordStart(text_, caret_), extend);
+    } else if (key == "wordright") {
+        moveCaret(nextWordEnd(text_, caret_), extend);
     } else if (key == "home") {
-        moveCaret(paragraphAround(text_, caret_).first, extend);
+        moveCaret(homeEndLine(caret_).first, extend);
     } else if (key == "end") {
-        moveCaret(paragraphAround(text_, caret_).second, extend);
+        moveCaret(homeEndLine(caret_).second, extend);
     } else if (key == "up" || key == "down") {
         moveCaret(verticalTarget(key == "up" ? -1 : 1), extend);
     }

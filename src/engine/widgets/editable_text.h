@@ -115,6 +115,9 @@ protected:
     virtual size_t caretForTap(Point local) const = 0;
     // The start of the character under a point in the group's coordinates.
     virtual size_t characterForTap(Point local) const = 0;
+    // The line Home and End go to the ends of, as [start, end): between line breaks, unless the
+    // editor wraps its lines on screen.
+    virtual std::pair<size_t, size_t> homeEndLine(size_t byteOffset) const;
     // The object that shows the text (a plain Text unless the editor keeps its layout).
     virtual std::shared_ptr<Text> makeTextObject() const;
     void onRemoved() override;

@@ -86,6 +86,36 @@ size_t backspaceStop(const std::string& text, size_t byteOffset) {
     return previousCursorStop(text, byteOffset);
 }
 
+size_t previousWordStart(const std::string& text, size_t byteOffset) {
+    size_t at = characterStart(text, byteOffset);
+    while (at > 0) {
+        if (isLineBreak(text, at - 1)) {
+            --at;  // into the line before, from its end
+            continue;
+        }
+        const Analysis a = analyse(text, at);
+        for (size_t i = a.indexOf(at); i-- > 0;)
+            if (a.attrs[i].is_word_start) return a.offsets[i];
+        at = a.offsets.front();  // the line's start, or as far back as was analysed
+    }
+    return 0;
+}
+
+size_t nextWordEnd(const std::string& text, size_t byteOffset) {
+    size_t at = characterStart(text, byteOffset);
+    while (at < text.size()) {
+        if (isLineBreak(text, at)) {
+            ++at;
+            continue;
+        }
+        const Analysis a = analyse(text, at);
+        for (size_t i = a.indexOf(at) + 1; i < a.offsets.size(); ++i)
+            if (a.attrs[i].is_word_end) return a.offsets[i];
+        at = a.offsets.back();  // the line's end, or as far on as was analysed
+    }
+    return text.size();
+}
+
 std::pair<size_t, size_t> wordAround(const std::string& text, size_t byteOffset) {
     byteOffset = characterStart(text, byteOffset);
     // Past a line's end: what ends the line, unless the line is empty.

@@ -16,6 +16,11 @@ size_t nextCursorStop(const std::string& text, size_t byteOffset);
 // whose clusters are taken apart a character at a time.
 size_t backspaceStop(const std::string& text, size_t byteOffset);
 
+// Where Ctrl+Left and Ctrl+Right go: the start of the word before byteOffset, the end of the
+// word after it (across line breaks; the text's start or end when there is none).
+size_t previousWordStart(const std::string& text, size_t byteOffset);
+size_t nextWordEnd(const std::string& text, size_t byteOffset);
+
 // What a double click on the character at byteOffset selects, as [first, second): the word, the
 // run of spaces, or the one symbol (an emoji) it is in. On a line break or at the end it is what
 // comes just before, if anything.

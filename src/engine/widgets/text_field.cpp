@@ -112,6 +112,8 @@ size_t TextBox::verticalTarget(int direction) const {
     return lines().indexAt({caret.x, targetY});
 }
 
+std::pair<size_t, size_t> TextBox::homeEndLine(size_t byteOffset) const { return lines().lineAround(byteOffset); }
+
 void TextBox::layout() {
     styleParts();
     textObject_->width = placeholderObject_->width = innerWidth();

@@ -50,6 +50,7 @@ protected:
     size_t verticalTarget(int direction) const override;
     size_t caretForTap(Point local) const override;
     size_t characterForTap(Point local) const override;
+    std::pair<size_t, size_t> homeEndLine(size_t byteOffset) const override;
     std::shared_ptr<Text> makeTextObject() const override;
 
 private:
