@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/screens/walkthrough_layout.h"
 #include "app/screens/walkthrough_steps.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
@@ -29,6 +30,8 @@ struct Walk {
     int step = 0;  // 1-based; 0 before the first
     std::string returnScene;
     engine::GroupPtr overlay, layer, startButton, skipButton;
+    engine::ObjectPtr exitIcon, nextIcon;
+    engine::Point exitHome, nextHome;  // the icons' corners, where they go when nothing is there
     std::shared_ptr<engine::RoundedRect> box;
     std::shared_ptr<engine::Text> text;
     std::vector<std::shared_ptr<engine::Image>> arrows;
@@ -142,6 +145,71 @@ void placeArrows(Walk& w) {
     w.app.engine().markDirty();
 }
 
+// The boxes of what is shown among these objects.
+std::vector<engine::Bounds> shownBoxes(std::initializer_list<const engine::DisplayObject*> objects) {
+    std::vector<engine::Bounds> out;
+    for (const engine::DisplayObject* o : objects)
+        if (o && o->isShown()) out.push_back(o->contentBounds());
+    return out;
+}
+
+std::vector<engine::Bounds> arrowBoxes(const Walk& w) {
+    std::vector<engine::Bounds> out;
+    for (const auto& arrow : w.arrows)
+        if (arrow->isShown()) out.push_back(arrow->contentBounds());
+    return out;
+}
+
+// The controls the step talks about: those its arrows point at.
+std::vector<engine::Bounds> stepControls(Walk& w) {
+    std::vector<engine::Bounds> out;
+    for (const wt::Arrow& plan : wt::scenes()[static_cast<size_t>(w.step - 1)].arrows)
+        if (const auto box = controlBox(w.app, plan.controls, w.overlay.get())) out.push_back(*box);
+    return out;
+}
+
+// The corner icons keep clear of every control beneath the tour, of the step's arrows and of the
+// first step's buttons.
+void placeIcons(Walk& w) {
+    const engine::ScreenMetrics& m = w.app.engine().metrics();
+    std::vector<engine::Bounds> obstacles = wt::screenControls(w.app.engine().root(), w.overlay.get(), m);
+    for (const auto& b : arrowBoxes(w)) obstacles.push_back(b);
+    for (const auto& b : shownBoxes({w.startButton.get(), w.skipButton.get()})) obstacles.push_back(b);
+    for (auto [icon, home] : {std::pair{w.exitIcon.get(), w.exitHome}, {w.nextIcon.get(), w.nextHome}}) {
+        const engine::Point at = wt::clearIconPlace(home, kIconSize, obstacles, m);
+        icon->x = at.x;
+        icon->y = at.y;
+        obstacles.push_back(icon->contentBounds());
+    }
+}
+
+void fitText(Walk& w, const std::string& text);
+
+// The text box at the step's own height unless it would cover a control the step talks about
+// (or, where there is room, its arrows and the icons); then as near to it as is clear.
+void placeBox(Walk& w) {
+    const engine::ScreenMetrics& m = w.app.engine().metrics();
+    const wt::Step& step = wt::scenes()[static_cast<size_t>(w.step - 1)];
+    std::vector<engine::Bounds> others = arrowBoxes(w);
+    for (const auto& b : shownBoxes({w.exitIcon.get(), w.nextIcon.get(), w.startButton.get(), w.skipButton.get()}))
+        others.push_back(b);
+    const double width = w.box->width;
+    const double needed =
+        engine::measureText(step.text, w.text->font, kTextSize, width - 80, engine::TextAlign::Left).height + 50;
+    const wt::BoxPlace place = wt::clearBoxPlace(m.halfH + step.textOffset * m.FULLHGT, 0.25 * m.FULLHGT, needed, width,
+                                                 stepControls(w), others, m);
+    w.box->y = w.text->y = place.centreY;
+    w.box->height = place.height;
+    fitText(w, step.text);
+}
+
+void placeStep(Walk& w) {
+    placeArrows(w);
+    placeIcons(w);
+    placeBox(w);
+    w.app.engine().markDirty();
+}
+
 void fitText(Walk& w, const std::string& text) {
     const double room = w.box->height - 50, width = w.box->width - 80;
     w.text->width = width;
@@ -153,9 +221,6 @@ void fitText(Walk& w, const std::string& text) {
 void showStep(const WalkPtr& w) {
     const engine::ScreenMetrics& m = w->app.engine().metrics();
     const wt::Step& step = wt::scenes()[static_cast<size_t>(w->step - 1)];
-    w->box->y = m.halfH + step.textOffset * m.FULLHGT;
-    w->text->y = w->box->y;
-    fitText(*w, step.text);
     if (!step.background.empty()) {
         const double width = m.FULLWID;
         auto picture = w->overlay->newImage("images/" + step.background, m.halfW, m.halfH, width, width);
@@ -163,12 +228,12 @@ void showStep(const WalkPtr& w) {
         w->overlay->insertAt(1, picture);  // over the dark layer, under the text
         w->background = picture;
     }
-    placeArrows(*w);
+    placeStep(*w);
     const int shown = w->step;
     std::weak_ptr<Walk> link = w;
     w->app.after(kSettleMs, [link, shown] {
         auto walk = link.lock();
-        if (walk && walk->running && walk->step == shown) placeArrows(*walk);
+        if (walk && walk->running && walk->step == shown) placeStep(*walk);
     });
 }
 
@@ -191,6 +256,8 @@ void removeOverlay(Walk& w) {
     w.overlay.reset();
     w.startButton.reset();
     w.skipButton.reset();
+    w.exitIcon.reset();
+    w.nextIcon.reset();
     w.box.reset();
     w.text.reset();
     w.arrows.clear();
@@ -293,8 +360,10 @@ void buildOverlay(const WalkPtr& w) {
     }
 
     const double iconY = m.BOTEDGE - kIconInset - m.modWid;
-    addIcon(w, "common/pics/exit.png", "walk:exit", m.LEFTEDGE + kIconInset + m.modWid, iconY, skip);
-    addIcon(w, "common/pics/fwd_arrow.png", "walk:next", m.RIGHTEDGE - kIconInset - m.modWid, iconY, next);
+    w->exitHome = {m.LEFTEDGE + kIconInset + m.modWid, iconY};
+    w->nextHome = {m.RIGHTEDGE - kIconInset - m.modWid, iconY};
+    w->exitIcon = addIcon(w, "common/pics/exit.png", "walk:exit", w->exitHome.x, iconY, skip);
+    w->nextIcon = addIcon(w, "common/pics/fwd_arrow.png", "walk:next", w->nextHome.x, iconY, next);
     // Between the corner icons, on their line, with equal gaps.
     const double skipWidth = 240, startWidth = 380;
     const double inner = m.LEFTEDGE + m.modWid + kIconInset + kIconSize / 2;

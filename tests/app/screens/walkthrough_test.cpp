@@ -61,6 +61,18 @@ protected:
     bool menuIsOut() const { return app->QV.overlays.menuMask != nullptr; }
 };
 
+bool overlap(const engine::Bounds& a, const engine::Bounds& b) {
+    constexpr double kSlack = 1;  // edges that meet do not cover
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > kSlack &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > kSlack;
+}
+
+bool insideTour(const engine::DisplayObject& o) {
+    for (const engine::Group* p = o.parent(); p; p = p->parent())
+        if (p->name == "walk") return true;
+    return false;
+}
+
 bool touches(const engine::Bounds& box, engine::Point p) {
     constexpr double kSlack = 1;  // the dump rounds to a tenth
     return p.x >= box.left - kSlack && p.x <= box.right + kSlack && p.y >= box.top - kSlack && p.y <= box.bottom + kSlack;
@@ -115,6 +127,23 @@ TEST_F(WalkthroughTest, EveryArrowPointsAtItsControlOnEveryStepAndScreen) {
             EXPECT_EQ(menuIsOut(), step == 7 || step == 8);
 
             const std::vector<wt::Arrow>& arrows = wt::scenes()[static_cast<size_t>(step - 1)].arrows;
+            if (c.everyControlShown) {
+                // The box leaves every control the step talks about in sight, and the corner
+                // icons cover no control, nor any text, of the screen beneath.
+                for (const wt::Arrow& plan : arrows)
+                    if (const auto control = controlInDump(plan))
+                        EXPECT_FALSE(overlap(box, *control)) << "the box covers " << plan.controls[0];
+                for (const char* icon : {"walk:exit", "walk:next"}) {
+                    const engine::Bounds b = find(icon)->contentBounds();
+                    for (const auto& v : desktop::visibleObjects(engine->root(), m)) {
+                        const engine::DisplayObject& o = *v.object;
+                        if (o.kind() == engine::Kind::Group || insideTour(o) || !(o.hasListeners() || o.kind() == engine::Kind::Text))
+                            continue;
+                        if (v.bounds.width() > 0.8 * m.FULLWID || v.bounds.height() > 0.5 * m.FULLHGT) continue;  // backgrounds
+                        EXPECT_FALSE(overlap(b, v.visible)) << icon << " covers " << o.name << " " << desktop::textOf(o);
+                    }
+                }
+            }
             for (size_t i = 0; i < 5; ++i) {
                 const std::string name = "walk:arrow-" + std::to_string(i + 1);
                 engine::DisplayObject* arrow = find(name);
