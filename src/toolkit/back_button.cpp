@@ -18,6 +18,7 @@ void onBackReleased(Toolkit& tk, const std::string& backScene) {
         tk.overlays.closeAllPanels();
         engineOf(tk).setKeyboardTarget(nullptr);
         if (engine::Group* view = scenes.currentView()) view->y = 0;
+        if (tk.overlays.afterKeyClosed) tk.overlays.afterKeyClosed();
         return;
     }
     const std::string& current = scenes.currentName();
@@ -56,6 +57,7 @@ void onEscapeReleased(Toolkit& tk, const std::string& backScene) {
     if (const engine::DisplayObject* top = topmostOpen(tk, slot)) {
         if (auto closer = tk.overlays.closerOf(top)) closer();
         else if (slot) OverlaySlots::close(*slot);
+        if (tk.overlays.afterKeyClosed) tk.overlays.afterKeyClosed();
         engineOf(tk).markDirty();
         return;
     }

@@ -67,6 +67,9 @@ struct OverlaySlots {
         for (const auto& closer : closers) closer();
     }
 
+    // Called after the back key or Escape closed panels, so the app shows again what they hid.
+    std::function<void()> afterKeyClosed;
+
     // How a panel (or the menu's cover) closes as its own exit closes it, showing again what it hid;
     // the back key and Escape close it so. A panel without one is only removed.
     void setCloser(const engine::ObjectPtr& panel, std::function<void()> closer) {

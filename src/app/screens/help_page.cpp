@@ -19,6 +19,20 @@ namespace {
 constexpr double kParagraphSize = 50, kHeadingSize = 64, kIconSize = 150, kArrowWidth = 120;
 const engine::Color kWhite{1, 1, 1, 1}, kLink{0.45, 0.7, 1, 1};
 
+// The keys of the journal in its desktop window.
+const char* const kDesktopKeys =
+    "\n\nKeys on the desktop\n"
+    "F1: this help page.\n"
+    "Escape: closes what is on top, one thing at a time; on another screen it goes back to the home "
+    "screen. On the home screen it does nothing.\n"
+    "Ctrl+Q, or closing the window: quit; everything is saved.\n"
+    "Left and Right: the day before or after. Page Up and Page Down: the other pages of indicators.\n"
+    "Page Up, Page Down, Home and End, the mouse wheel and the touchpad scroll a long page.\n"
+    "In a text or a note: Ctrl+Left and Ctrl+Right go by words; Home and End go to the start and the "
+    "end of the line; Shift with any of these, a drag or a click selects; a double click takes a "
+    "word, a triple click the line; Ctrl+A selects all; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and "
+    "paste.";
+
 struct HelpPage {
     explicit HelpPage(App& a) : app(a) {}
     App& app;
@@ -115,6 +129,7 @@ void fillContent(const HelpPtr& h, Column& c) {
         if (item == 7) c.menuRow("pics/graph_icon.png");
         if (item == 9) c.menuRow("pics/analytics.png");
     }
+    c.text(kDesktopKeys, app.QV.QVvars.labelFontR, kParagraphSize, engine::TextAlign::Left)->name = "help:keys";
     c.text("\n\n\n", app.QV.QVvars.labelFontR, kParagraphSize, engine::TextAlign::Left);
 }
 
@@ -177,10 +192,10 @@ engine::GroupPtr showHelp(const HelpPtr& h) {
 
     h->page = page;
     Navigator::place(app.QV.overlays.cleanup, page);
-    // The back key closes the page as its exit icon does, band and all.
+    // The back key and Escape close the page as its exit icon does, band and all.
     h->keyListener = app.engine().addKeyListener([link](const engine::KeyEvent& event) {
         auto x = link.lock();
-        if (!x || !x->page || event.keyName != "back") return false;
+        if (!x || !x->page || (event.keyName != "back" && event.keyName != "escape")) return false;
         if (!event.down) closeHelp(*x);
         return true;
     });

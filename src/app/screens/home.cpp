@@ -286,7 +286,8 @@ void showDid(const HomePtr& h, engine::Group& view) {
 }
 
 // Desktop keys of the home screen while nothing is laid over it and no field has the keyboard:
-// Left and Right change the day as the arrows do, Page Up and Page Down turn pages as a swipe does.
+// Left and Right change the day as the arrows do, Page Up and Page Down turn pages as a swipe
+// does, F1 opens the help page as the menu's help button does.
 bool onHomeKey(const HomePtr& h, const engine::KeyEvent& event) {
     App& app = h->app;
     engine::Engine& engine = app.engine();
@@ -301,6 +302,10 @@ bool onHomeKey(const HomePtr& h, const engine::KeyEvent& event) {
     }
     if (event.keyName == "pageup" || event.keyName == "pagedown") {
         if (event.down && app.NUMPAGES >= 2 && app.delayReturn) app.delayReturn(event.keyName == "pageup" ? -1 : +1);
+        return true;
+    }
+    if (event.keyName == "f1") {
+        if (event.down) app.nav.open(screen::help, Json::object(), "F1");
         return true;
     }
     return false;

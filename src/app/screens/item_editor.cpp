@@ -351,6 +351,8 @@ engine::GroupPtr open(const EditorPtr& e, const Json& record) {
     buildControls(e, *panel);
     // The panel's listeners hold the editor; it lives as long as the panel does.
     app.QV.overlays.APPsettingsGroup = panel;
+    // The back key and Escape close it as its exit icon does.
+    app.QV.overlays.setCloser(panel, [&app] { justExit(app); });
     return panel;
 }
 

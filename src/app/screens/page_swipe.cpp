@@ -19,6 +19,13 @@ void makeSwipeBand(App& app) {
     band->isVisible = false;
     app.APPswipeMask = band;
 
+    // A panel closed by the back key or Escape leaves the home screen as it was before it: the
+    // band shows again where the home screen shows it.
+    app.QV.overlays.afterKeyClosed = [&app] {
+        if (app.APPswipeMask && !app.QV.overlays.anyPanelOpen() &&
+            app.engine().scenes().currentName() == screen::home)
+            app.APPswipeMask->isVisible = app.NUMPAGES >= 2 && !app.GRAPHING;
+    };
     app.delayReturn = [&app](int step) {
         app.PAGENUM = turnPage(app.PAGENUM, step, app.NUMPAGES, app.GRAPHING,
                                static_cast<int>(app.dailyIndicators.size()), app.QPERPAGE);

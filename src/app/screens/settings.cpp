@@ -303,6 +303,8 @@ engine::GroupPtr APPshowSettings(App& app, const SettingsPtr& s) {
     buildDataRows(s, *panel);
     buildCorners(s, *panel);
     app.QV.overlays.APPsettingsGroup = panel;
+    // The back key and Escape close it as its exit icon does.
+    app.QV.overlays.setCloser(panel, [&app] { closeSettings(app); });
     return panel;
 }
 

@@ -376,7 +376,7 @@ void buildOverlay(const WalkPtr& w) {
 }
 
 bool isBackKey(App& app, const engine::KeyEvent& event) {
-    if (event.keyName == "back") return true;
+    if (event.keyName == "back" || event.keyName == "escape") return true;
     return event.keyName == "left" && app.QV.device.isSimulator && !app.engine().keyboardTarget();
 }
 

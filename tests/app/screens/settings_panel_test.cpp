@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/screens/help_page.h"
 #include "app/screens/lock.h"
 #include "app/screens/settings.h"
 #include "engine/widgets/text_field.h"
@@ -69,6 +70,54 @@ TEST_F(SettingsPanelTest, TheReloadGroupFollowsTheDropboxSwitchAndOnlyOnConnects
     EXPECT_EQ(app->lobal["useDropBox"], false);
     EXPECT_EQ(connects, 1) << "switching off connects nothing";
     EXPECT_FALSE(shown("settings:reload"));
+}
+
+// The back key and the desktop's Escape close the panel as its exit icon does, so the home
+// screen is as it was before it (with two pages, the swipe band shows again); one Escape closes
+// one thing, and on the home screen it does nothing. F1 opens the help there.
+TEST_F(SettingsPanelTest, TheBackKeyAndEscapeCloseItAsItsExitDoesOneThingAtATime) {
+    Json list = Json::array();
+    for (int i = 1; i <= 20; ++i)
+        list.push_back({{"name", "Item " + std::to_string(i)}, {"itype", "numeric"}, {"round", true}, {"max", 10}, {"baseVal", 0}});
+    start("2027-03-15 12:00", list, [](app::App& a) {
+        app::registerSettingsPanel(a);
+        app::registerHelpScreen(a);
+    });
+    const auto press = [&](const std::string& key) {
+        engine->key({key, true});
+        engine->key({key, false});
+        wait(600);
+    };
+    ASSERT_GE(app->NUMPAGES, 2);
+    ASSERT_TRUE(shown("APPswipeMask"));
+    for (const std::string key : {"back", "escape"}) {
+        SCOPED_TRACE(key);
+        openSettings();
+        EXPECT_FALSE(shown("APPswipeMask"));
+        press(key);
+        EXPECT_FALSE(shown("settings"));
+        EXPECT_TRUE(shown("APPswipeMask")) << "the home screen is as it was before the panel";
+        EXPECT_FALSE(engine->exitRequested());
+    }
+
+    openSettings();
+    tap("settings:header");
+    ASSERT_TRUE(shown("textBox"));
+    press("escape");
+    EXPECT_FALSE(shown("textBox")) << "the header dialog on top goes";
+    EXPECT_TRUE(shown("settings")) << "the settings under it stay";
+    press("escape");
+    EXPECT_FALSE(shown("settings"));
+    press("escape");
+    EXPECT_FALSE(engine->exitRequested()) << "Escape on the home screen does nothing";
+    EXPECT_TRUE(shown("title"));
+
+    press("f1");
+    EXPECT_TRUE(shown("help:keys")) << "F1 opens the help, which lists the desktop keys";
+    press("escape");
+    EXPECT_FALSE(shown("help"));
+    EXPECT_TRUE(shown("APPswipeMask"));
+    EXPECT_FALSE(engine->exitRequested());
 }
 
 TEST_F(SettingsPanelTest, RequirePinLocksOnlyAtTheNextStartAndOffKeepsTheCode) {

@@ -213,13 +213,15 @@ TEST_F(WalkthroughTest, TheStartButtonAndATapAnywhereGoOnTheExitIconEndsAndPastT
 TEST_F(WalkthroughTest, TheBackKeyInEveryStepLeavesNothingBehind) {
     startFresh(1080, 2340);
     for (int stop = 1; stop <= kSteps; ++stop) {
-        SCOPED_TRACE("back at step " + std::to_string(stop));
+        // The desktop's Escape ends the tour as the back key does.
+        const std::string key = stop % 2 ? "back" : "escape";
+        SCOPED_TRACE(key + " at step " + std::to_string(stop));
         app->nav.open(app::screen::walkthrough, Json{{"scope", "indicators"}});
         wait(100);
         for (int step = 2; step <= stop; ++step) next();
         ASSERT_EQ(shownStep(), stop);
-        engine->key({"back", true});
-        engine->key({"back", false});
+        engine->key({key, true});
+        engine->key({key, false});
         wait(600);
         EXPECT_FALSE(shown("walk"));
         EXPECT_FALSE(shown("itemEditor"));
