@@ -141,6 +141,11 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     engine::NativeServices services = engine::makeNativeServices(engine, false);
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
     const auto instance = becomeTheInstance(engine, [window = sdl.window] { bringToFront(window); });
+    // Dropbox's answer to the sign-in may come straight from the browser to the loopback listener:
+    // the journal comes forward then too, not only when a second start hands an address over.
+    engine.addAppListener([window = sdl.window](const engine::AppEvent& event) {
+        if (event.type == engine::AppEventType::OpenUrl) bringToFront(window);
+    });
     openStartAddress(engine, options.address);
     int status = WindowShell(sdl.renderer, engine, renderer, ticks, options.windowShot).run();
     if (status == kExitOk && anySaveFailed(app)) status = kExitSaveFailed;  // as headless
