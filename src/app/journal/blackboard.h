@@ -22,7 +22,7 @@ struct Blackboard {
 
     // Names an indicator may not take; month cleaning keeps these keys in a division record.
     std::vector<std::string> RESERVED{"notes", "timeDivName", "KOValias", "realuser", "startDiv",
-                                      "uselock", "unlPIN", "sound", "datyear"};
+                                      "uselock", "unlPIN", "sound", "datyear", "recordedDays"};
     // Month abbreviations; position + 1 = month number.
     std::vector<std::string> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

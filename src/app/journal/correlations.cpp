@@ -10,6 +10,7 @@
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 
 namespace app {
 namespace {
@@ -197,31 +198,28 @@ std::string dataPointSentence(int shortCorrel, int longCorrel) {
 }
 
 std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<std::string>& division) {
-    const std::vector<HistoryMonth> run = historyMonths(app, division.value_or(app.BB.DIV));
+    const std::string key = division.value_or(app.BB.DIV);
+    const std::vector<HistoryMonth> run = historyMonths(app, key);
+    const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     size_t days = 0;
     for (const HistoryMonth& month : run) days += static_cast<size_t>(month.days);
     std::vector<CorrelSeries> all;
     Json definitions = app.dailyIndicators;
-    forEachDefinition(definitions, [&](Json& definition, const std::string& name) {
-        const bool numeric = itypeOf(definition) == "numeric";
+    forEachDefinition(definitions, [&](Json&, const std::string& name) {
         CorrelSeries series{name, {}, 0};
         series.values.reserve(days);
+        // A day that is not recorded for the indicator is no measurement: it pairs with nothing.
         for (const HistoryMonth& month : run) {
+            const std::vector<bool>& held = recorded.recordedDaysOf(month.month, key);
+            const int first = recorded.firstDayOf(month.month, key, name);
             const Json* stored = month.record ? qv::member(*month.record, name) : nullptr;
-            const Json converted = stored && !stored->is_array() ? asDayList(*stored) : Json::array();
-            const Json& list = stored && stored->is_array() ? *stored : converted;
-            for (int i = 0; i < month.days; ++i) {
-                if (static_cast<size_t>(i) >= list.size()) {
+            for (int day = 1; day <= month.days; ++day) {
+                if (!held[static_cast<size_t>(day)] || day < first) {
                     series.values.push_back(kNaN);
                     continue;
                 }
-                const Json& entry = list[static_cast<size_t>(i)];
-                const double v = val2num(entry);
-                series.values.push_back(v);
-                // As oldestVal reads a history: numeric counts a number above 0 (not a true),
-                // other types any entry that is present and not false.
-                const bool recorded = numeric ? !entry.is_boolean() && v > 0 : isPresent(&entry);
-                if (recorded) series.last = static_cast<int>(series.values.size());
+                series.values.push_back(recorded.numberOf(name, stored ? dayEntry(*stored, day) : nullptr));
+                series.last = static_cast<int>(series.values.size());
             }
         }
         all.push_back(std::move(series));

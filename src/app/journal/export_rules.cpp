@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/journal/blackboard.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/journal_store.h"
 
@@ -128,7 +129,8 @@ std::string csvValue(const Json* entry, bool yesno) {
 }
 
 std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,
-                     int year, int monthNumber, int lastDay) {
+                     int year, int monthNumber, int lastDay, const RecordedDays& recorded) {
+    const std::string month = monthAbbreviation(monthNumber);
     struct Column {
         std::string name;
         bool yesno;
@@ -148,12 +150,10 @@ std::string monthCsv(const Json& monthRecord, const Json& indicators, const std:
             if (!division || !division->is_object()) continue;
             out += date + "," + csvField(qv::textOr(qv::member(*division, "timeDivName"), key == "R" ? "All day" : key));
             for (const Column& c : columns) {
-                const Json* list = qv::member(*division, c.name);
-                out += "," + csvField(csvValue(list ? dayEntry(*list, day) : nullptr, c.yesno));
+                const std::optional<Json> value = recorded.recordedValue(month, key, c.name, day);
+                out += "," + csvField(value ? csvValue(&*value, c.yesno) : "");
             }
-            const Json* notes = qv::member(*division, "notes");
-            const Json* note = notes ? dayEntry(*notes, day) : nullptr;
-            out += "," + csvField(note && note->is_string() ? note->get<std::string>() : "") + "\r\n";
+            out += "," + csvField(recorded.recordedNote(month, key, day).value_or("")) + "\r\n";
         }
     }
     return out;

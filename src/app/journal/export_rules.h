@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/journal/recorded_days.h"
 #include "engine/scene/clock.h"
 #include "toolkit/json.h"
 
@@ -41,9 +42,10 @@ std::string csvValue(const Json* entry, bool yesno);
 // The month as CSV (RFC 4180: CRLF line ends, fields with commas, quotes or line breaks quoted,
 // quotes doubled; UTF-8). Header: Date, Division, one column per indicator, Note. One row per
 // day 1..lastDay and division (in `divisions` order): numbers as recorded, yes/no as yes or no,
-// an empty field where nothing was recorded, the day's note last.
+// an empty field where the day is not recorded for the indicator (`recorded` tells), the day's
+// note last.
 std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,
-                     int year, int monthNumber, int lastDay);
+                     int year, int monthNumber, int lastDay, const RecordedDays& recorded);
 
 // "Health journal " + Mon + DD.
 std::string mailSubject(const std::string& month, int day);

@@ -65,24 +65,12 @@ GraphScale graphScaleOf(const Json& definition) {
     return scale;
 }
 
-std::vector<bool> ensureFullSetBool(const Json& list, int days) {
-    std::vector<bool> out;
-    for (int day = 1; day <= days; ++day) out.push_back(isYes(dayEntry(list, day)));
-    return out;
-}
-
-std::vector<double> cnvtBools(const std::vector<bool>& entries) {
-    const size_t from = entries.size() > GRDAYS ? entries.size() - GRDAYS : 0;
-    std::vector<double> out;
-    for (size_t i = from; i < entries.size(); ++i) out.push_back(entries[i] ? 1 : 0);
-    return out;
-}
-
 std::vector<double> cnvtNumbs(const Json& entries) {
     std::vector<double> out;
     if (!entries.is_array()) return out;
     const size_t from = entries.size() > GRDAYS ? entries.size() - GRDAYS : 0;
-    for (size_t i = from; i < entries.size(); ++i) out.push_back(finiteNumber(entries[i]).value_or(0));
+    for (size_t i = from; i < entries.size(); ++i)
+        out.push_back(entries[i].is_null() ? kNoDay : finiteNumber(entries[i]).value_or(0));
     return out;
 }
 
@@ -91,11 +79,12 @@ void correctForBase(std::vector<double>& values, double base, double max) {
 }
 
 std::vector<double> yesNoSeries(const Json* currentList, const PreviousMonth& previous, int today) {
-    std::vector<bool> days;
-    for (const Json& entry : previousDays(previous, today)) days.push_back(isYes(&entry));
-    const std::vector<bool> current = ensureFullSetBool(currentList ? *currentList : Json::array(), today);
-    days.insert(days.end(), current.begin(), current.end());
-    return cnvtBools(days);
+    Json days = previousDays(previous, today);
+    for (Json& entry : currentDays(currentList, today)) days.push_back(std::move(entry));
+    std::vector<double> out;
+    const size_t from = days.size() > GRDAYS ? days.size() - GRDAYS : 0;
+    for (size_t i = from; i < days.size(); ++i) out.push_back(days[i].is_null() ? kNoDay : isYes(&days[i]) ? 1 : 0);
+    return out;
 }
 
 std::vector<double> numericSeries(const Json* currentList, const PreviousMonth& previous, int today,
@@ -114,6 +103,7 @@ std::string midlineLabel(double base, double span, bool decimal) {
 }
 
 double historyValue(const Json& entry, const GraphScale& scale) {
+    if (entry.is_null()) return kNoDay;
     double value = scale.base;
     if (scale.yesno)
         value = isYes(&entry) ? 1 : 0;
@@ -138,8 +128,9 @@ void padData(std::vector<double>& values, size_t rows, double fill) {
 
 std::vector<double>& fixMissingZeros(std::vector<double>& dataset, double base) {
     for (size_t i = 1; i + 1 < dataset.size(); ++i) {
-        if (dataset[i] != base) continue;
         const double before = dataset[i - 1], after = dataset[i + 1];
+        // Only recorded days are bridged: next to a day without a record the gap stays a gap.
+        if (dataset[i] != base || std::isnan(before) || std::isnan(after)) continue;
         dataset[i] = (before + (after == base ? before : after)) / 2;
     }
     return dataset;

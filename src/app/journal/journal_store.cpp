@@ -24,10 +24,33 @@ bool JournalStore::saveShownMonth() {
     return qv::saveDataFile(app_.QV, monthBaseName(app_.BB.MONTH), *record, qv::Folder::Documents, true);
 }
 
+bool JournalStore::markShownDay() {
+    // The day already listed is the common case (every further step of a slider): nothing to do.
+    if (const Json* record = tryForMonth(app_, app_.BB.MONTH, app_.BB.DIV); record && dayListed(*record, app_.NUMDAY))
+        return false;
+    const bool before = recorded().dayRecorded(app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY);
+    if (markDayRecorded(app_.BB.didata, app_.dailyIndicators, app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY, app_.now()))
+        qv::saveDataFile(app_.QV, "indicators", app_.dailyIndicators);  // the days the indicators were added
+    return !before;
+}
+
 bool JournalStore::storeDayValue(const std::string& name, const Json& value) {
+    markShownDay();
+    if (indicatorEntered(app_.dailyIndicators, name, app_.BB.MONTH, app_.NUMDAY, app_.now()))
+        qv::saveDataFile(app_.QV, "indicators", app_.dailyIndicators);
     putDayValue(app_.BB.MONTH, app_.BB.DIV, name, app_.NUMDAY, value);
     return saveShownMonth();
 }
+
+bool JournalStore::storeDayNote(const std::string& note) {
+    Json* record = tryForMonth(app_, app_.BB.MONTH, app_.BB.DIV);
+    const Json* notes = record ? qv::member(*record, "notes") : nullptr;
+    if (qv::textOr(notes ? dayEntry(*notes, app_.NUMDAY) : nullptr, "") != note) markShownDay();
+    putDayNote(app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY, note);
+    return saveShownMonth();
+}
+
+RecordedDays JournalStore::recorded() const { return RecordedDays(app_.BB.didata, app_.dailyIndicators, app_.now()); }
 
 void JournalStore::putDayValue(const std::string& month, const std::string& division, const std::string& name,
                                int day, const Json& value) {
@@ -52,6 +75,11 @@ std::string JournalStore::valueText(double value) { return qv::str(qv::numberJso
 
 Json JournalStore::histories(const std::vector<std::string>& names, const std::optional<std::string>& division) const {
     return getAllPrevMonths(app_, names, division);
+}
+
+Json JournalStore::recordedHistories(const std::vector<std::string>& names,
+                                     const std::optional<std::string>& division) const {
+    return app::recordedHistories(app_, names, division);
 }
 
 }  // namespace app

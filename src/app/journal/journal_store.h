@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/journal/recorded_days.h"
 #include "toolkit/json.h"
 
 namespace app {
@@ -18,9 +19,17 @@ class JournalStore {
 public:
     explicit JournalStore(JournalState& app) : app_(app) {}
 
-    // Stores value as day NUMDAY of name in the shown month and division, then writes the month
-    // file. True when written.
+    // Stores value as day NUMDAY of name in the shown month and division, marking the day as
+    // recorded, then writes the month file. True when written.
     bool storeDayValue(const std::string& name, const Json& value);
+    // Stores the note of day NUMDAY in the shown division and writes the month file; a note that
+    // differs from the one held marks the day as recorded. True when written.
+    bool storeDayNote(const std::string& note);
+    // Marks day NUMDAY of the shown month and division as recorded (in memory). True when the
+    // day was not recorded before.
+    bool markShownDay();
+    // The reader of recorded days over the data as they are now (valid until they change).
+    RecordedDays recorded() const;
     // Writes didata[MONTH] with all its divisions as the shown month's file. True when written.
     bool saveShownMonth();
 
@@ -40,6 +49,9 @@ public:
     // name -> history of the division (DIV when nothing): the day lists of the run of earlier
     // months that have a record, oldest first, then the current month's list.
     Json histories(const std::vector<std::string>& names, const std::optional<std::string>& division = {}) const;
+    // The same days with the recorded value, or null on each day that is not recorded.
+    Json recordedHistories(const std::vector<std::string>& names,
+                           const std::optional<std::string>& division = {}) const;
 
 private:
     JournalState& app_;

@@ -42,16 +42,11 @@ Json* tryForMonth(JournalState& app, const std::string& month, const std::string
 
 // Brings the day list of name in month M, division D (default MONTH and DIV) to valueType for
 // days 1..lastDay (default today): "yesno" gives true/false, any other type numbers. With
-// "numeric" the definitions of that name are repaired and the list fitted between base and max.
+// "numeric" the definitions of that name are repaired. Values are never fitted between base and
+// maximum here: a recorded value stays as recorded.
 void setAllValues(JournalState& app, const std::string& name, const std::string& valueType,
                   std::optional<int> lastDay = {}, std::optional<std::string> month = {},
                   std::optional<std::string> division = {});
-
-// Fits the list of name in MONTH and DIV between base and max (non-numbers: 0 and 10). An entry
-// below the base, or one that is no number, becomes the base; one above max becomes max.
-void correctValBaseMax(JournalState& app, const std::string& name, const Json& base, const Json& max);
-// The same rule on one list.
-void fitList(Json& list, double base, double max);
 
 // The position (from 1) of the last recorded value: for "numeric" a number above 0, for other
 // types any value but false. 0 when there is none.
@@ -64,16 +59,19 @@ int oldestVal(const Json& list, const std::string& valueType);
 // list for the name, are missing (null); each caller reads missing as its own rules say.
 Json getAllPrevMonths(JournalState& app, const std::vector<std::string>& names,
                       const std::optional<std::string>& division = {});
-// The months the histories of a division are laid out on, oldest first: each with its record for
-// the division (nullptr for a current month that has none) and the number of days it gives.
+// The months the histories of a division are laid out on, oldest first: each with its name, its
+// record for the division (nullptr for a current month that has none) and the number of days it
+// gives. The walk back stops at a month stamped with another year than the calendar expects
+// there (a file left from an earlier year is no part of this year's history).
 struct HistoryMonth {
+    std::string month;
     const Json* record;
     int days;
 };
 std::vector<HistoryMonth> historyMonths(JournalState& app, const std::string& division);
 
-// The largest position of a last recorded value over the histories of the indicators, at least 1.
-// The analysis is ready when it exceeds 9.
+// The readiness measure of the analysis: the largest number of recorded days of one indicator in
+// its history of DIV, at least 1. The analysis is ready when it exceeds 9 (ten recorded days).
 int findOldestNonZero(JournalState& app, const Json& indicators);
 
 // MONTH to the current month, DIV to the division of the present time, NUMDAY to today.
@@ -92,8 +90,7 @@ void checkDateCurrent(JournalState& app);
 // passed midnight into a new month; nothing before the first check of the start-up): the new
 // month is read from its file first when memory lacks it.
 void checkMonthTurn(JournalState& app);
-// Whether any month in memory holds a recorded value or note (a 0, false or empty note is what
-// an unrecorded day holds).
+// Whether any month in memory holds a recorded day.
 bool journalHoldsEntries(const JournalState& app);
 // Stamps the month with the year of the last check and removes last year's entries and notes
 // from today on (every one on day 1), and keys that are neither reserved nor an indicator's.

@@ -4,6 +4,7 @@
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "toolkit/json_codec.h"
 
 namespace app {
@@ -56,11 +57,12 @@ std::vector<HistoryMonth> historyMonths(JournalState& app, const std::string& di
         if (!record) break;
         const int number = monthNumber(month);
         if (number == 12) --year;
-        run.push_back({record, daysInMonth(year, number)});
+        if (!monthBelongsTo(*qv::member(app.BB.didata, month), year)) break;
+        run.push_back({month, record, daysInMonth(year, number)});
     }
     const Json* currentRecord = tryForMonth(app, current, division);
     std::reverse(run.begin(), run.end());
-    if (currentRecord || !run.empty()) run.push_back({currentRecord, now.day});
+    if (currentRecord || !run.empty()) run.push_back({current, currentRecord, now.day});
     return run;
 }
 
@@ -79,15 +81,21 @@ Json getAllPrevMonths(JournalState& app, const std::vector<std::string>& names, 
 }
 
 int findOldestNonZero(JournalState& app, const Json& indicators) {
-    std::vector<std::string> names;
+    const std::string key = app.BB.DIV;
+    const std::vector<HistoryMonth> run = historyMonths(app, key);
+    const RecordedDays recorded(app.BB.didata, indicators, app.now());
+    int most = 1;
     Json definitions = indicators;
-    forEachDefinition(definitions, [&](Json&, const std::string& name) { names.push_back(name); });
-    const Json histories = getAllPrevMonths(app, names);
-    int longest = 1;
-    forEachDefinition(definitions, [&](Json& definition, const std::string& name) {
-        longest = std::max(longest, oldestVal(histories[name], itypeOf(definition)));
+    forEachDefinition(definitions, [&](Json&, const std::string& name) {
+        int count = 0;
+        for (const HistoryMonth& month : run) {
+            const std::vector<bool>& held = recorded.recordedDaysOf(month.month, key);
+            for (int day = recorded.firstDayOf(month.month, key, name); day <= month.days; ++day)
+                count += held[static_cast<size_t>(day)] ? 1 : 0;
+        }
+        most = std::max(most, count);
     });
-    return longest;
+    return most;
 }
 
 }  // namespace app

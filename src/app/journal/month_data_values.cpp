@@ -32,15 +32,14 @@ void setIfChanged(Json& definition, const char* key, double value) {
     definition[key] = qv::numberJson(value);
 }
 
-// Repairs baseVal and max of a numeric definition in place; gives the repaired pair.
-std::pair<double, double> repairLimits(Json& definition) {
+// Repairs baseVal and max of a numeric definition in place.
+void repairLimits(Json& definition) {
     double base = storedLimit(qv::member(definition, "baseVal"), 0, 0);
     if (base < 0) base = 0;
     double max = storedLimit(qv::member(definition, "max"), 10, 0);
     if (max <= base) max = base + 1;
     setIfChanged(definition, "baseVal", base);
     setIfChanged(definition, "max", max);
-    return {base, max};
 }
 
 Json normalisedEntry(const Json* entry, bool yesno) {
@@ -97,19 +96,6 @@ Json rebuiltNotes(const Json& old, int days) {
 
 }  // namespace
 
-void fitList(Json& list, double base, double max) {
-    if (!list.is_array()) return;
-    for (Json& entry : list) {
-        const auto read = qv::toNumber(entry);
-        double value = read.value_or(base);
-        // A value below the base (recorded before the base was raised) sits on the base: it is
-        // never turned into a number the user did not enter.
-        if (value < base) value = base;
-        if (value > max) value = max;
-        if (!(read && entry.is_number() && *read == value)) entry = qv::numberJson(value);
-    }
-}
-
 void setAllValues(JournalState& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
                   std::optional<std::string> month, std::optional<std::string> division) {
     const std::string M = month.value_or(app.BB.MONTH);
@@ -117,20 +103,11 @@ void setAllValues(JournalState& app, const std::string& name, const std::string&
     Json& list = dayListOf(ensureDivision(app.BB.didata, M, D), name);
     normaliseDays(list, std::min(lastDay.value_or(app.today()), kMaxDay), valueType == "yesno");
     if (valueType != "numeric") return;
-    std::optional<std::pair<double, double>> limits;
+    // The definitions are repaired; the values stay as recorded, whatever base or maximum the
+    // indicator has now (the slider and the graphs fit them where they are drawn).
     forEachDefinition(app.dailyIndicators, [&](Json& definition, const std::string& defName) {
-        if (defName != name) return;
-        const auto repaired = repairLimits(definition);
-        if (!limits) limits = repaired;
+        if (defName == name) repairLimits(definition);
     });
-    if (limits) fitList(list, limits->first, limits->second);
-}
-
-void correctValBaseMax(JournalState& app, const std::string& name, const Json& base, const Json& max) {
-    Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
-    Json* list = division ? qv::member(*division, name) : nullptr;
-    if (!list || !list->is_array()) return;
-    fitList(*list, qv::toNumber(base).value_or(0), qv::toNumber(max).value_or(10));
 }
 
 void wendleCorrectKeys(JournalState& app) {

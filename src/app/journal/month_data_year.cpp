@@ -4,6 +4,7 @@
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/json_codec.h"
 #include "toolkit/saveload.h"
@@ -38,6 +39,17 @@ void cleanNotes(Json& division, int today) {
     }
 }
 
+// The days of the recorded-days list that stay: those before today (none on day 1).
+void cleanRecordedDays(Json& division, int today) {
+    Json* days = qv::member(division, kRecordedDaysKey);
+    if (!days) return;
+    Json kept = Json::array();
+    if (days->is_array())
+        for (const Json& day : *days)
+            if (day.is_number() && day.get<double>() < today) kept.push_back(day);
+    *days = std::move(kept);
+}
+
 void cleanDivision(JournalState& app, Json& division, int today) {
     std::vector<std::string> names;
     forEachDefinition(app.dailyIndicators, [&](Json&, const std::string& name) {
@@ -56,6 +68,7 @@ void cleanDivision(JournalState& app, Json& division, int today) {
         it = keep ? std::next(it) : division.erase(it);
     }
     cleanNotes(division, today);
+    cleanRecordedDays(division, today);
 }
 
 // Whether an entry holds more than an unrecorded day does: days not yet recorded hold 0 or false,
@@ -130,8 +143,11 @@ void resetDateTime(JournalState& app) {
 }
 
 bool journalHoldsEntries(const JournalState& app) {
+    const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     for (auto it = app.BB.didata.begin(); it != app.BB.didata.end(); ++it)
-        if (it.value().is_object() && holdsEntries(app, it.value())) return true;
+        for (const std::string& key : divisionKeys())
+            for (int day = 1; day <= kMaxDay; ++day)
+                if (recorded.dayRecorded(it.key(), key, day)) return true;
     return false;
 }
 

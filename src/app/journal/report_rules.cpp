@@ -127,20 +127,21 @@ std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& tod
     return base + "_" + reportPeriodKey(period) + ".pdf";
 }
 
-const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::string& division,
-                        const std::string& name) {
-    const Json* month = qv::member(didata, monthAbbreviation(day.month));
-    const Json* record = month ? qv::member(*month, division) : nullptr;
-    const Json* list = record ? qv::member(*record, name) : nullptr;
-    return list ? dayEntry(*list, day.day) : nullptr;
+std::optional<Json> reportEntry(const RecordedDays& recorded, const CalendarDay& day, const std::string& division,
+                                const std::string& name) {
+    const std::string month = monthAbbreviation(day.month);
+    if (recorded.yearOf(month) != day.year) return std::nullopt;
+    return recorded.recordedValue(month, division, name, day.day);
 }
 
-std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division) {
-    const Json* note = reportEntry(didata, day, division, "notes");
-    if (!note || !note->is_string()) return "";
+std::string reportNote(const RecordedDays& recorded, const CalendarDay& day, const std::string& division) {
+    const std::string month = monthAbbreviation(day.month);
+    const std::optional<std::string> note =
+        recorded.yearOf(month) == day.year ? recorded.recordedNote(month, division, day.day) : std::nullopt;
+    if (!note) return "";
     std::string out;
     bool pendingBreak = false;
-    for (const char c : note->get<std::string>()) {
+    for (const char c : *note) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             pendingBreak = true;
             continue;
@@ -155,6 +156,7 @@ std::string reportNote(const Json& didata, const CalendarDay& day, const std::st
 
 std::string reportCellText(const Json* entry, bool yesno) {
     constexpr size_t kMostCharacters = 12;
+    if (!entry) return "\u2013";
     const std::string text = csvValue(entry, yesno);
     std::string out;
     size_t characters = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/journal/correlations.h"
+#include "app/journal/recorded_days.h"
 #include "engine/scene/clock.h"
 #include "toolkit/json.h"
 
@@ -50,17 +51,17 @@ std::string footerText(int page, int pages, const std::string& period);
 // for the others, so one choice never replaces another's file.
 std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& today);
 
-// The entry of indicator name on day of division in the data tree (months by their abbreviation,
-// as the journal keeps the last twelve), or nullptr.
-const Json* reportEntry(const Json& didata, const CalendarDay& day, const std::string& division,
-                        const std::string& name);
+// The recorded value of indicator name on day of division (months by their abbreviation, as the
+// journal keeps the last twelve), or nothing when that day is not recorded for it.
+std::optional<Json> reportEntry(const RecordedDays& recorded, const CalendarDay& day, const std::string& division,
+                                const std::string& name);
 // The day's note of the division, its line breaks (and any other control character) each turned
-// into " / " so a note stays one entry; empty when there is none.
-std::string reportNote(const Json& didata, const CalendarDay& day, const std::string& division);
+// into " / " so a note stays one entry; empty when there is none or the day is not recorded.
+std::string reportNote(const RecordedDays& recorded, const CalendarDay& day, const std::string& division);
 
 // A table cell: the entry as the export writes it (csvValue), on one line, and at most 12
 // characters (a longer text, which only a damaged file holds, ends in "…"), so that the rows of
-// every column stay level with their dates.
+// every column stay level with their dates. A day that is not recorded (nullptr) shows "–".
 std::string reportCellText(const Json* entry, bool yesno);
 
 // A long text in pieces of at most `most` bytes, each ending at a blank where one is near and

@@ -28,12 +28,6 @@ namespace {
 constexpr int64_t kFirstCaptureMs = 100, kCapturePitchMs = 100, kAfterLastCaptureMs = 50;
 constexpr int64_t kArchiveNotBeforeMs = 1000, kReturnAfterArchiveMs = 100;
 
-int monthNumberOf(const std::string& month) {
-    for (int m = 1; m <= 12; ++m)
-        if (monthAbbreviation(m) == month) return m;
-    return 1;
-}
-
 std::string fullTemporaryPath(App& app, const std::string& name) {
     const auto path = app.engine().files().pathOf(engine::Folder::Temporary, name);
     return path ? std::filesystem::absolute(*path).string() : name;
@@ -264,7 +258,7 @@ ExportFiles writeMonthFiles(App& app) {
     out.names.push_back(jsonName);
     const engine::LocalDateTime now = app.now();
     const std::string csv = monthCsv(monthRecord, app.dailyIndicators, orderedDivisions(app.lobal), now.year,
-                                     monthNumberOf(month), now.day);
+                                     monthNumberOf(month), now.day, app.store.recorded());
     if (!files.write(engine::Folder::Temporary, csvName, csv)) {
         out.error = "The month's table could not be written to the temporary folder (" + csvName + ").";
         return out;

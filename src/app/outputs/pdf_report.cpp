@@ -117,8 +117,9 @@ void ReportMaker::Impl::planTables(const ReportSheet::Division& division) {
 
 void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     std::vector<TextBlock> blocks;
+    const RecordedDays recorded = app.store.recorded();
     for (const CalendarDay& day : sheet.days) {
-        const std::string note = reportNote(app.BB.didata, day, division.key);
+        const std::string note = reportNote(recorded, day, division.key);
         if (note.empty()) continue;
         TextBlock block;
         // A note longer than a page goes on in lines of its own, which the pages can split.

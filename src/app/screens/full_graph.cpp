@@ -8,6 +8,7 @@
 #include "app/screens/full_graph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "app/journal/day_lists.h"
@@ -74,24 +75,39 @@ void drawNumericLine(engine::Group& g, const Layout& layout, Column& column, con
     // Days on the base are gaps when zeros are skipped; today and yesterday are left out then,
     // as they are often not filled in yet. Every day stays on its own row.
     if (scale.skipZero) fixMissingZeros(column.values, scale.base);
+    // One line for each run of recorded days: a day without a record is a gap, and a run of
+    // one day is a dot.
     const int firstRow = scale.skipZero ? 3 : 1;
     std::vector<engine::Point> points;
-    points.reserve(static_cast<size_t>(layout.rows));
+    const auto drawRun = [&] {
+        if (points.size() == 1) {
+            auto dot = g.newCircle(points.front().x, points.front().y, 4);
+            dot->name = "long-point";
+            dot->fill = color;
+        } else if (points.size() >= 2) {
+            auto line = g.newLine(std::move(points));
+            line->name = "long-line";
+            line->stroke = color;
+            line->strokeWidth = 5;
+            line->coarseAntialias = true;
+        }
+        points.clear();
+    };
     for (int row = firstRow; row <= layout.rows; ++row) {
         const double value = column.values[static_cast<size_t>(layout.rows - row)];
+        if (std::isnan(value)) {
+            drawRun();
+            continue;
+        }
         points.push_back({xOf(layout, column, scale, value), layout.rowY(row)});
     }
-    if (points.size() < 2) return;
-    auto line = g.newLine(std::move(points));
-    line->name = "long-line";
-    line->stroke = color;
-    line->strokeWidth = 5;
-    line->coarseAntialias = true;
+    drawRun();
 }
 
 void drawYesNoBars(engine::Group& g, const Layout& layout, const Column& column, const engine::Color& color) {
     for (int row = 1; row <= layout.rows; ++row) {
-        if (column.values[static_cast<size_t>(layout.rows - row)] <= 0) continue;
+        const double value = column.values[static_cast<size_t>(layout.rows - row)];
+        if (std::isnan(value) || value <= 0) continue;  // no record, or a no
         auto bar = g.newRect(column.axis - layout.graphWidth / 4, layout.rowY(row), layout.graphWidth / 2,
                              layout.rowPitch / 2);
         bar->name = "long-bar";
@@ -131,6 +147,7 @@ engine::GroupPtr drawColumn(App& app, const Layout& layout, Column& column, cons
     bg->name = "long-background";
     bg->fill = rgbOf(background);
     auto axis = g->newLine({{column.axis, layout.top}, {column.axis, bottom}});
+    axis->name = "long-axis";
     axis->stroke = axes;
     axis->strokeWidth = 6;
     auto base = g->newLine({{left, bottom}, {column.axis, bottom}});
@@ -212,7 +229,7 @@ bool longGraph(App& app, const std::string& item) {
     std::vector<Column> columns;
     size_t longest = kMinRows;
     for (const std::string& key : divisions) {
-        const Json histories = app.store.histories({name}, key);
+        const Json histories = app.store.recordedHistories({name}, key);
         Column column{key, historyValues(histories[name], scale), 0};
         longest = std::max(longest, column.values.size());
         columns.push_back(std::move(column));
@@ -228,7 +245,7 @@ bool longGraph(App& app, const std::string& item) {
     layout.graphWidth = std::min(0.8 * pitch, 0.36 * m.WIDTH);
     for (size_t i = 0; i < columns.size(); ++i) {
         Column& column = columns[i];
-        padData(column.values, longest, scale.base);
+        padData(column.values, longest, kNoDay);
         const double centre = m.halfW + (static_cast<double>(i) - (static_cast<double>(columns.size()) - 1) / 2) * pitch;
         column.axis = centre + layout.graphWidth / 2;
         overlay->insert(drawColumn(app, layout, column, scale));

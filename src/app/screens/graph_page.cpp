@@ -2,6 +2,7 @@
 #include "app/screens/graph_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
@@ -9,6 +10,7 @@
 #include "app/journal/graph_series.h"
 #include "app/journal/home_rules.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "app/journal/time_slots.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/screens/division_colors.h"
@@ -119,14 +121,18 @@ void buildRow(App& app, engine::Group& page, int position, double y, const std::
     label->fill = textColor && textColor->is_string() ? rgbOf(textColor->get<std::string>()) : kWhite;
     fitName(*label, graphLeft - 70 - label->x, app.INDICOFF);
 
-    Json* record = tryForMonth(app, current, division);
-    const Json* list = record ? qv::member(*record, name) : nullptr;
+    // Only recorded days are drawn: the others are gaps a reader can see.
+    const RecordedDays recorded = app.store.recorded();
+    const Json current28 = recorded.recordedList(current, division, name, today);
+    const Json* list = &current28;
     const std::string previousMonth = getPrevMonth(current);
     PreviousMonth previous;
-    if (Json* old = tryForMonth(app, previousMonth, division)) {
+    Json previousDays;
+    if (tryForMonth(app, previousMonth, division)) {
         previous.present = true;
-        previous.list = qv::member(*old, name);
         previous.days = monthDays(app, previousMonth);
+        previousDays = recorded.recordedList(previousMonth, division, name, previous.days);
+        previous.list = &previousDays;
     }
     GraphParams params;
     params.xloc = 0.65 * m.WIDTH;
@@ -242,25 +248,40 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
     const auto heightOf = [&](double value) { return std::clamp(value - p.base, 0.0, maxy) * unit; };
     if (p.isbar) {
         for (size_t i = 0; i < p.values.size(); ++i) {
+            if (std::isnan(p.values[i])) continue;  // a day without a record
             const double x = left + double(i + 1) * step, top = bottom - heightOf(p.values[i]);
             if (top >= bottom) continue;  // a no has no bar
             stroke(*g, {x, bottom}, {x, top}, 8, data)->name = "graph-bar";
         }
     } else {
+        // One line for each run of recorded days, so a day without a record shows as a gap; with
+        // zeros skipped, days on the base inside a run are bridged. A run of one day is a dot.
+        const auto drawRun = [&](std::vector<engine::Point>& points) {
+            if (points.size() == 1) {
+                auto dot = g->newCircle(points.front().x, points.front().y, 5);
+                dot->name = "graph-point";
+                dot->fill = data;
+            } else if (points.size() >= 2) {
+                auto line = g->newLine(std::move(points));
+                line->name = "graph-line";
+                line->stroke = data;
+                line->strokeWidth = 6;
+                line->coarseAntialias = true;
+            }
+            points.clear();
+        };
         std::vector<engine::Point> points;
-        if (!p.skipZero) points.push_back({left, bottom});
+        // The line starts at the origin when the first day of the axis is recorded.
+        if (!p.skipZero && !p.values.empty() && !std::isnan(p.values.front())) points.push_back({left, bottom});
         for (size_t i = 0; i < p.values.size(); ++i) {
-            const double rise = heightOf(p.values[i]);
+            if (std::isnan(p.values[i])) {
+                drawRun(points);
+                continue;
+            }
             if (p.skipZero && !(p.values[i] - p.base > 0)) continue;
-            points.push_back({left + double(i + 1) * step, bottom - rise});
+            points.push_back({left + double(i + 1) * step, bottom - heightOf(p.values[i])});
         }
-        if (points.size() >= 2) {
-            auto line = g->newLine(std::move(points));
-            line->name = "graph-line";
-            line->stroke = data;
-            line->strokeWidth = 6;
-            line->coarseAntialias = true;
-        }
+        drawRun(points);
     }
     if (!p.isbar) drawMidlineLabel(app, *g, p, left, width);
     return g;

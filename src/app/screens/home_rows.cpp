@@ -55,11 +55,16 @@ struct RowRef {
     std::weak_ptr<engine::Group> row;
 };
 
+// The value text of a day that is not recorded.
+constexpr const char* kNotRecordedText = "\u2013";
+
 struct Page {
     explicit Page(App& a) : app(a) {}
     App& app;
     int first = 1;
     std::vector<RowRef> rows;
+    // The numeric rows' value texts, which show "–" until the day is recorded.
+    std::vector<std::pair<std::string, std::weak_ptr<engine::Text>>> valueTexts;
     double pitch = 0;                 // rows' distance on this page
     double valueWidth = kValueWidth;  // the value texts' box
     double trackRight() const { return kValueRight - valueWidth - kKnobRadius - kKnobGap; }
@@ -73,6 +78,23 @@ double numberOr(const Json& definition, const std::string& key, double fallback,
     }
     if (!v->is_number()) throw DataError(key + " is not a number");
     return v->get<double>();
+}
+
+void fitValue(engine::Text& value);
+
+// The first entry of a day makes every indicator of it recorded with the value it showed: the
+// value texts that still read "–" show those values now.
+void showDayRecorded(Page& page) {
+    App& app = page.app;
+    const RecordedDays recorded = app.store.recorded();
+    for (const auto& [name, link] : page.valueTexts) {
+        auto text = link.lock();
+        if (!text || text->text() != kNotRecordedText) continue;
+        if (const auto value = recorded.recordedValue(app.BB.MONTH, app.BB.DIV, name, app.NUMDAY)) {
+            text->setText(JournalStore::valueText(qv::toNumber(*value).value_or(0)));
+            fitValue(*text);
+        }
+    }
 }
 
 // The day list of name in the shown division, at least NUMDAY long (gaps take filler).
@@ -172,9 +194,10 @@ void fitValue(engine::Text& value) {
 }
 
 // Typed entry on a numeric row: the number typed, rounded and limited, or a request for one.
-void openTypedEntry(App& app, const std::string& name, double base, double max, bool round,
+void openTypedEntry(const std::shared_ptr<Page>& page, const std::string& name, double base, double max, bool round,
                     std::weak_ptr<engine::Text> valueLink, std::weak_ptr<engine::Group> knobLink, double knobLeft,
                     double knobWidth) {
+    App& app = page->app;
     const engine::ScreenMetrics& m = app.engine().metrics();
     qv::TextInputParams params;
     auto shown = valueLink.lock();
@@ -184,7 +207,7 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
     params.width = m.WIDTH / 5;
     params.fsize = app.BB.INPUTFSIZE;
     auto inputLink = std::make_shared<std::weak_ptr<engine::Group>>();
-    params.rfcn = [&app, name, base, max, round, valueLink, knobLink, knobLeft, knobWidth,
+    params.rfcn = [&app, page, name, base, max, round, valueLink, knobLink, knobLeft, knobWidth,
                    inputLink](const std::string& text, bool) {
         auto input = inputLink->lock();
         const auto value = typedEntryValue(text, base, max, round);
@@ -198,11 +221,13 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
         }
         if (input) qv::remove(input.get());
         app.QV.overlays.cleanup.reset();
+        const bool firstEntry = app.store.markShownDay();
         app.store.storeDayValue(name, qv::numberJson(*value));
         if (auto v = valueLink.lock()) {
             v->setText(JournalStore::valueText(*value));
             fitValue(*v);
         }
+        if (firstEntry) showDayRecorded(*page);
         if (auto knob = knobLink.lock()) knob->x = knobLeft + knobWidth * knobFraction(*value, base, max);
     };
     qv::TextInput input = qv::textInput(app.QV, params);
@@ -213,27 +238,31 @@ void openTypedEntry(App& app, const std::string& name, double base, double max, 
     addExitIcon(app, input);
 }
 
-void buildNumeric(App& app, const Page& page, engine::Group& row, Json& definition, const std::string& name) {
+void buildNumeric(const std::shared_ptr<Page>& pagePtr, engine::Group& row, Json& definition, const std::string& name,
+                  bool recorded) {
+    Page& page = *pagePtr;
+    App& app = page.app;
     const double base = numberOr(definition, "baseVal", 0, definition);
     const double max = numberOr(definition, "max", 10, definition);
     const Json* roundFlag = qv::member(definition, "round");
     const bool round = roundFlag && roundFlag->is_boolean() && roundFlag->get<bool>();
-    correctValBaseMax(app, name, base, max);
-    Json& list = dayList(app, name, qv::numberJson(base));
+    Json& list = dayList(app, name, 0);
     Json& entry = list[static_cast<size_t>(app.NUMDAY - 1)];
     if (entry.is_null()) entry = 0;
     if (!entry.is_number()) throw DataError("value is not a number");
-    double v = entry.get<double>();
-    if (v < base) entry = qv::numberJson(v = base);
-    if (v > max) entry = qv::numberJson(v = max);
+    // The knob is fitted where it is drawn; the stored value stays as recorded, and its text
+    // says what was recorded (a dash for a day without an entry).
+    const double stored = entry.get<double>();
+    const double v = std::clamp(stored, base, max);
 
-    auto value = row.newText(JournalStore::valueText(v), kValueRight, 0, app.QV.QVvars.labelFontR, kValueSize,
-                             page.valueWidth);
+    auto value = row.newText(recorded ? JournalStore::valueText(stored) : kNotRecordedText, kValueRight, 0,
+                             app.QV.QVvars.labelFontR, kValueSize, page.valueWidth);
     value->anchorX = 1;
     value->align = engine::TextAlign::Right;
     fitValue(*value);
     value->name = "value:" + name;
     value->fill = divisionRgb(app, "odd", app.BB.DIV);
+    page.valueTexts.emplace_back(name, value);
 
     qv::SliderParams params;
     params.width = page.trackRight() - kTrackLeft;
@@ -245,7 +274,8 @@ void buildNumeric(App& app, const Page& page, engine::Group& row, Json& definiti
     params.bsize = kKnobRadius;
     params.knobName = "slider:" + name;
     std::weak_ptr<engine::Text> valueLink = value;
-    params.callBack = [&app, name, base, max, round, valueLink](double f, bool released) {
+    std::weak_ptr<Page> pageLink = pagePtr;
+    params.callBack = [&app, pageLink, name, base, max, round, valueLink](double f, bool released) {
         const double stored = sliderToValue(f, base, max, round);
         // A move that leaves the value as it is needs no write; the release always writes, so
         // the file holds what the screen shows when the finger lifts.
@@ -253,24 +283,27 @@ void buildNumeric(App& app, const Page& page, engine::Group& row, Json& definiti
         const Json* list = division ? qv::member(*division, name) : nullptr;
         const Json* current = list ? dayEntry(*list, app.NUMDAY) : nullptr;
         const bool same = current && current->is_number() && current->get<double>() == stored;
-        if (!same || released) app.store.storeDayValue(name, qv::numberJson(stored));
+        const bool firstEntry = app.store.markShownDay();
+        if (!same || released || firstEntry) app.store.storeDayValue(name, qv::numberJson(stored));
         if (auto text = valueLink.lock()) {
             text->setText(JournalStore::valueText(stored));
             fitValue(*text);
         }
+        if (auto shown = pageLink.lock(); shown && firstEntry) showDayRecorded(*shown);
     };
     qv::Slider slider = qv::slider(app.QV, params);
     row.insert(slider.group);
 
     std::weak_ptr<engine::Group> knobLink = slider.knob;
     const double left = slider.left, width = slider.width;
-    value->addTapListener([&app, name, base, max, round, valueLink, knobLink, left, width](engine::TapEvent&) {
-        openTypedEntry(app, name, base, max, round, valueLink, knobLink, left, width);
+    value->addTapListener([pageLink, name, base, max, round, valueLink, knobLink, left, width](engine::TapEvent&) {
+        if (auto shown = pageLink.lock()) openTypedEntry(shown, name, base, max, round, valueLink, knobLink, left, width);
         return true;
     });
 }
 
-void buildYesNo(App& app, engine::Group& row, const std::string& name) {
+void buildYesNo(const std::shared_ptr<Page>& pagePtr, engine::Group& row, const std::string& name) {
+    App& app = pagePtr->app;
     Json& list = dayList(app, name, false);
     Json& entry = list[static_cast<size_t>(app.NUMDAY - 1)];
     if (entry.is_null()) entry = false;
@@ -294,20 +327,24 @@ void buildYesNo(App& app, engine::Group& row, const std::string& name) {
 
     std::weak_ptr<engine::Group> dashLink = dash;
     std::weak_ptr<engine::Image> checkLink = check;
-    auto toggle = [&app, name, dashLink, checkLink](auto&) {
+    std::weak_ptr<Page> pageLink = pagePtr;
+    auto toggle = [&app, pageLink, name, dashLink, checkLink](auto&) {
         Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
         const Json* list = division ? qv::member(*division, name) : nullptr;
         const bool now = !isYes(list ? dayEntry(*list, app.NUMDAY) : nullptr);
+        const bool firstEntry = app.store.markShownDay();
         app.store.storeDayValue(name, now);
         if (auto d = dashLink.lock()) d->isVisible = !now;
         if (auto c = checkLink.lock()) c->isVisible = now;
+        if (auto shown = pageLink.lock(); shown && firstEntry) showDayRecorded(*shown);
         return true;
     };
     dash->addTapListener(toggle);
     check->addTapListener(toggle);
 }
 
-void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, int position, double y, int lastDay) {
+void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, int position, double y, int lastDay,
+              const RecordedDays& recorded) {
     auto row = rows.newGroup();
     row->y = y;
     page->rows.push_back({position, row});
@@ -337,8 +374,8 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
             if (const Json* list = qv::member(division, name); !list || !list->is_array())
                 setAllValues(app, name, itype, lastDay);
         }
-        if (numeric) buildNumeric(app, *page, *row, definition, name);
-        if (yesno) buildYesNo(app, *row, name);
+        if (numeric) buildNumeric(page, *row, definition, name, recorded.isRecorded(app.BB.MONTH, app.BB.DIV, name, app.NUMDAY));
+        if (yesno) buildYesNo(page, *row, name);
     } catch (const std::exception&) {
         for (const auto& child : std::vector<engine::ObjectPtr>(row->children()))
             if (child->name.rfind("label:", 0) != 0) child->removeSelf();
@@ -386,9 +423,8 @@ void buildNote(App& app, engine::Group& rows, double top) {
             Json& notes = ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV)["notes"];
             if (!notes.is_array()) notes = Json::array();
             while (notes.size() < static_cast<size_t>(app.NUMDAY)) notes.push_back("");
-            notes[static_cast<size_t>(app.NUMDAY - 1)] = saved;
             // Written at once, as a value is: a note must survive a crash or a killed app.
-            app.store.saveShownMonth();
+            app.store.storeDayNote(saved);
             reenterScene(app);
         });
         return true;
@@ -461,8 +497,9 @@ engine::GroupPtr reloadData(App& app, std::optional<int> pg) {
     const PageLayout layout = layoutPage(range.count(), lastPage, app.INDICOFF, centre, rowsTop(app, m),
                                          rowsBottom(app, m), noteHeight(m));
     pageState->pitch = layout.pitch;
+    const RecordedDays recorded = app.store.recorded();
     for (int i = 0; i < range.count(); ++i)
-        buildRow(app, pageState, *rows, range.first + i, layout.firstY + i * layout.pitch, lastDay);
+        buildRow(app, pageState, *rows, range.first + i, layout.firstY + i * layout.pitch, lastDay, recorded);
     if (lastPage) buildNote(app, *rows, layout.noteTop);
     if (app.NUMPAGES >= 2) {
         engine::GroupPtr dots = qv::makeDots(app.QV, app.NUMPAGES, m.BOTEDGE - 45 - m.modWid, page);

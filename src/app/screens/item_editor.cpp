@@ -9,6 +9,7 @@
 #include "app/journal/day_lists.h"
 #include "app/journal/item_editor_rules.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
@@ -219,14 +220,18 @@ void save(const EditorPtr& e) {
     const double base = e->base();
     Json record = {{"name", e->name}, {"itype", e->itype}, {"round", e->round}, {"max", qv::numberJson(e->max)},
                    {"baseVal", qv::numberJson(base)}, {"skipZero", e->skipSwitch ? e->skipSwitch->state() : e->skipZero}};
-    app.dailyIndicators[static_cast<size_t>(e->position - 1)] = record;
+    Json& definition = app.dailyIndicators[static_cast<size_t>(e->position - 1)];
+    // The day an indicator was added decides from when its days count as recorded.
+    if (const Json* added = qv::member(definition, kAddedOnKey))
+        record[kAddedOnKey] = *added;
+    else if (e->isNew)
+        record[kAddedOnKey] = journalDayText(journalDayOf(app.now()));
+    definition = record;
+    // Values stay as recorded whatever the new base and maximum; a new or renamed indicator's
+    // list is brought into shape.
+    if (!numeric || renamed || e->isNew) setAllValues(app, e->name, e->itype, e->lastDay());
+    if (e->isNew) keepDefaultsOfNewIndicator(app.BB.didata, app.dailyIndicators, e->name, app.now());
     qv::saveDataFile(app.QV, "indicators", app.dailyIndicators);
-    if (numeric && !renamed && !e->isNew) {
-        correctValBaseMax(app, e->name, base, e->max);
-    } else {
-        setAllValues(app, e->name, e->itype, e->lastDay());
-        if (numeric) correctValBaseMax(app, e->name, base, e->max);
-    }
     // The month file follows at once, so the list file and the month never disagree on a name.
     app.store.saveShownMonth();
     app.after(20, [&app] { justExit(app); });

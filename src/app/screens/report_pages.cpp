@@ -80,12 +80,16 @@ std::vector<double> periodSeries(App& app, const ReportSheet& sheet, const std::
                                  const std::string& name, const GraphScale& scale) {
     std::vector<double> values;
     values.reserve(sheet.days.size());
+    const RecordedDays recorded = app.store.recorded();
     for (const CalendarDay& day : sheet.days) {
-        const Json* entry = reportEntry(app.BB.didata, day, division, name);
-        if (scale.yesno)
-            values.push_back(isYes(entry) ? 1 : 0);
+        // A day that is not recorded is a gap in the graph, as on the graph page.
+        const std::optional<Json> entry = reportEntry(recorded, day, division, name);
+        if (!entry)
+            values.push_back(kNoDay);
+        else if (scale.yesno)
+            values.push_back(isYes(&*entry) ? 1 : 0);
         else
-            values.push_back(entry ? qv::toNumber(*entry).value_or(0) : 0);
+            values.push_back(qv::toNumber(*entry).value_or(scale.base));
     }
     if (!scale.yesno) correctForBase(values, scale.base, scale.max);
     return values;
@@ -264,6 +268,7 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
                                  const TableColumns& columns, size_t firstDay, size_t days) {
     auto page = engine::Group::make();
     page->name = "report-table:" + division.key;
+    const RecordedDays recorded = app.store.recorded();
     double y = addHeading(sheet, *page, "Values \u00b7 " + divisionTitle(sheet, division));
     const double left = sheet.margin, right = sheet.paper.widthPt - sheet.margin;
     const double columnWidth = (sheet.contentWidth() - kDateColumn) / kReportTableColumns;
@@ -295,7 +300,8 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         std::string values;
         for (size_t d = 0; d < days; ++d) {
             if (d) values += "\n";
-            values += reportCellText(reportEntry(app.BB.didata, sheet.days[firstDay + d], division.key, name), yesno);
+            const std::optional<Json> entry = reportEntry(recorded, sheet.days[firstDay + d], division.key, name);
+            values += reportCellText(entry ? &*entry : nullptr, yesno);
         }
         const double x = left + kDateColumn + columnWidth * double(c);
         // Never wrapped: a wrapped line would push the days below it off their rows.

@@ -1,4 +1,5 @@
 #include "app/journal/correlations.h"
+#include "app/journal/recorded_days.h"
 
 #include <gtest/gtest.h>
 
@@ -84,26 +85,31 @@ TEST_F(CorrelationsTest, EqualSeriesCorrelateFullyOnTheSameDayAndLeaveTheLaggedP
     }
 }
 
-// S recorded on days 1 to 20 and X on 1 to 15: R = 15. On offset k every day d from 15 down to
-// k + 1 of the lagging series pairs with d - k of the leading one, and the count is the pairs used.
+// S recorded on days 1 to 20 and X, added on the 6th, from then on. On offset k every day d of
+// the lagging series pairs with d - k of the leading one where both are recorded, and the count is
+// the pairs used.
 TEST_F(CorrelationsTest, EachPassPairsEveryRecordedDayAndCountsThePairsItUsed) {
     const std::vector<double> s = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9, 0.5, 4, 5, 2, 3, 5, 3};
-    const std::vector<double> x = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9};
-    Json sList = Json::array(), xList = Json::array();
+    const std::vector<double> x = {0, 0, 0, 0, 0, 3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9};
+    Json sList = Json::array(), xList = Json::array(), days = Json::array();
     for (double v : s) sList.push_back(v);
     for (double v : x) xList.push_back(v);
-    app::Journal& a = journal("2027-03-20 10:00", definitions({{"S", "numeric"}, {"X", "numeric"}}),
-                          Json{{"Mar", {{"S", sList}, {"X", xList}}}});
+    for (int d = 1; d <= 20; ++d) days.push_back(d);
+    Json indicators = definitions({{"S", "numeric"}, {"X", "numeric"}});
+    indicators[1][app::kAddedOnKey] = "2027-03-06";
+    app::Journal& a = journal("2027-03-20 10:00", indicators,
+                          Json{{"Mar", {{"S", sList}, {"X", xList}, {app::kRecordedDaysKey, days}}}});
     for (const bool backwards : {false, true}) {
         const CorrelAnalysis analysis = app::showBestPredictor(a, "S", backwards ? "backwards" : "forwards");
         for (int k = 0; k < app::kCorrelPasses; ++k) {
             std::vector<double> lagging, leading;
             const std::vector<double>& day = backwards ? x : s;
             const std::vector<double>& earlier = backwards ? s : x;
-            for (int d = 15; d > k; --d) lagging.push_back(day[d - 1]), leading.push_back(earlier[d - k - 1]);
+            const int firstDay = backwards ? 6 : 6 + k;  // X's days begin on the 6th
+            for (int d = 20; d >= firstDay; --d) lagging.push_back(day[d - 1]), leading.push_back(earlier[d - k - 1]);
             const CorrelResult* result = resultFor(analysis, k, "X");
             ASSERT_NE(result, nullptr) << "k=" << k;
-            EXPECT_EQ(result->count, 15 - k) << "k=" << k;
+            EXPECT_EQ(result->count, backwards ? 15 : 15 - k) << "k=" << k;
             EXPECT_NEAR(result->r, referencePearson(lagging, leading), 1e-12) << "k=" << k;
         }
     }
@@ -200,28 +206,36 @@ TEST_F(CorrelationsTest, TiedResultsAreAllRankedInListOrder) {
 // An indicator added this month has no entries for February: those days are no measurement, not
 // zeros, so only March's days pair up. Values of the same calendar day pair, even when
 // February's list stops early.
-TEST_F(CorrelationsTest, DaysWithoutAStoredEntryArePairedWithNothing) {
+// Days that are not recorded pair with nothing: February holds values for Steady on every day,
+// but only 1 to 20 and 28 February are recorded; Late was added in March. On a recorded day a
+// list that stops early reads as the control showed it (S's 0 on 28 February).
+TEST_F(CorrelationsTest, DaysNotRecordedArePairedWithNothing) {
     Json febS = Json::array();
     for (int d = 1; d <= 20; ++d) febS.push_back(d % 7);  // the list stops on 20 Feb
     const Json marS = numericList({1, 5, 2, 6, 3, 7, 4, 8});
     const Json marLate = numericList({2, 4, 1, 7, 3, 6, 5, 9});
-    Json marSteady = Json::array();
-    for (int d = 1; d <= 8; ++d) marSteady.push_back(d);
-    Json febSteady = Json::array();
+    Json marSteady = Json::array(), marDays = Json::array();
+    for (int d = 1; d <= 8; ++d) marSteady.push_back(d), marDays.push_back(d);
+    Json febSteady = Json::array(), febDays = Json::array();
     for (int d = 1; d <= 28; ++d) febSteady.push_back(d % 5);
-    app::Journal& a = journal("2027-03-08 10:00", definitions({{"S", "numeric"}, {"Late", "numeric"}, {"Steady", "numeric"}}),
-                          Json{{"Feb", {{"S", febS}, {"Steady", febSteady}}}, {"Mar", {{"S", marS}, {"Late", marLate}, {"Steady", marSteady}}}});
+    for (int d = 1; d <= 20; ++d) febDays.push_back(d);
+    febDays.push_back(28);
+    Json indicators = definitions({{"S", "numeric"}, {"Late", "numeric"}, {"Steady", "numeric"}});
+    indicators[1][app::kAddedOnKey] = "2027-03-01";
+    app::Journal& a = journal("2027-03-08 10:00", indicators,
+                          Json{{"Feb", {{"S", febS}, {"Steady", febSteady}, {app::kRecordedDaysKey, febDays}}},
+                               {"Mar", {{"S", marS}, {"Late", marLate}, {"Steady", marSteady}, {app::kRecordedDaysKey, marDays}}}});
     const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
     const CorrelResult* late = resultFor(analysis, 0, "Late");
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->count, 8);
     EXPECT_NEAR(late->r, referencePearson({1, 5, 2, 6, 3, 7, 4, 8}, {2, 4, 1, 7, 3, 6, 5, 9}), 1e-12);
-    // Steady runs through February; S has nothing from 21 to 28 Feb: 20 + 8 pairs on the same day.
+    // The same day: 20 + 1 days of February, 8 of March.
     const CorrelResult* steady = resultFor(analysis, 0, "Steady");
     ASSERT_NE(steady, nullptr);
-    EXPECT_EQ(steady->count, 28);
+    EXPECT_EQ(steady->count, 29);
     // One day apart: S on 2 to 20 February and on every day of March pairs with Steady the day
-    // before (1 March with 28 February); S's days 21 to 28 February have nothing to pair.
+    // before (1 March with 28 February); 28 February has no recorded day before it.
     const CorrelResult* lagged = resultFor(analysis, 1, "Steady");
     ASSERT_NE(lagged, nullptr);
     EXPECT_EQ(lagged->count, 19 + 8);
@@ -353,62 +367,81 @@ TEST_F(CorrelationsTest, RankedResultsMatchAStraightforwardComputationOnRandomJo
             }
             app::Journal& a = at(j.moment);
             a.BB.DIV = "R";
+            // Some indicators are added on the first day of the second month of the run.
+            std::vector<bool> addedLate;
+            for (int i = 0; i < count; ++i) {
+                addedLate.push_back(chance(0.3));
+                if (addedLate.back())
+                    indicators[static_cast<size_t>(i)][app::kAddedOnKey] = app::journalDayText(
+                        {app::expectedYear(a.now(), j.run[1].name), app::monthNumberOf(j.run[1].name), 1});
+            }
             a.dailyIndicators = indicators;
             // A month before the gap must not take part: the run stops at the first month without R.
             a.BB.didata["Sep"]["R"]["I0"] = numericList({5, 5, 9});
-            std::map<std::string, std::vector<double>> series;  // NaN: no stored entry
+            a.BB.didata["Sep"]["R"][app::kRecordedDaysKey] = Json::array({1, 2, 3});
+            // The model: NaN where a day is not recorded for the indicator; on a recorded day the
+            // stored value, or what its control showed (0, no) where the list holds none.
+            std::map<std::string, std::vector<double>> series;
             for (size_t m = 0; m < j.run.size(); ++m) {
                 Json& record = a.BB.didata[j.run[m].name]["R"];
                 record["notes"] = Json::array();
+                std::vector<bool> recorded(static_cast<size_t>(j.run[m].days + 1));
+                Json days = Json::array();
+                for (int d = 1; d <= j.run[m].days; ++d)
+                    if ((recorded[static_cast<size_t>(d)] = chance(0.85))) days.push_back(d);
+                record[app::kRecordedDaysKey] = days;
                 for (int i = 0; i < count; ++i) {
                     const std::string name = "I" + std::to_string(i);
                     std::vector<double>& s = series[name];
-                    const bool added = m > 0 || !chance(0.3);  // some are added after the first month
-                    const int length = !added ? 0 : chance(0.3) ? static_cast<int>(random() % (j.run[m].days + 1)) : j.run[m].days;
+                    const bool exists = m > 0 || !addedLate[static_cast<size_t>(i)];
+                    const int length = chance(0.3) ? static_cast<int>(random() % (j.run[m].days + 1)) : j.run[m].days;
                     Json list = Json::array();
                     for (int d = 1; d <= j.run[m].days; ++d) {
+                        const bool counts = exists && recorded[static_cast<size_t>(d)];
                         if (d > length) {
-                            s.push_back(std::nan(""));
+                            s.push_back(counts ? 0 : std::nan(""));
                             continue;
                         }
                         if (chance(0.05)) {
                             list.push_back(nullptr);
-                            s.push_back(std::nan(""));
+                            s.push_back(counts ? 0 : std::nan(""));
                         } else if (yesno[static_cast<size_t>(i)]) {
                             const bool yes = chance(0.4);
                             list.push_back(yes);
-                            s.push_back(yes);
+                            s.push_back(counts ? yes : std::nan(""));
                         } else {
                             const double v = chance(0.2) ? 0 : std::round(std::uniform_real_distribution<double>(0, 10)(random) * 10) / 10;
                             list.push_back(v);
-                            s.push_back(v);
+                            s.push_back(counts ? v : std::nan(""));
                         }
                     }
-                    if (added && (m > 0 || chance(0.8))) record[name] = list;
-                    else
-                        for (int d = 1; d <= j.run[m].days; ++d) s[s.size() - static_cast<size_t>(d)] = std::nan("");
+                    if (exists || chance(0.5)) record[name] = list;
                 }
             }
-            // Last recorded position: a number above 0 (numeric) or a yes.
+            // Last recorded position.
             std::map<std::string, int> last;
             for (int i = 0; i < count; ++i) {
                 const std::string name = "I" + std::to_string(i);
                 const std::vector<double>& s = series[name];
                 for (size_t d = s.size(); d > 0 && !last[name]; --d)
-                    if (s[d - 1] > 0) last[name] = static_cast<int>(d);
+                    if (!std::isnan(s[d - 1])) last[name] = static_cast<int>(d);
             }
-            // The engine reads the histories as getAllPrevMonths lays them out.
+            // The engine reads the histories as the recorded histories lay them out.
             std::vector<std::string> names;
             for (int i = 0; i < count; ++i) names.push_back("I" + std::to_string(i));
-            const Json histories = app::getAllPrevMonths(a, names);
+            const Json histories = a.store.recordedHistories(names);
             const std::vector<app::CorrelSeries> read = app::correlSeries(a);
             ASSERT_EQ(read.size(), names.size());
             for (size_t i = 0; i < names.size(); ++i) {
-                const std::vector<double> expected = app::correctIndices(histories[names[i]]);
-                ASSERT_EQ(read[i].values.size(), expected.size()) << j.moment;
-                for (size_t d = 0; d < expected.size(); ++d)
-                    EXPECT_TRUE(read[i].values[d] == expected[d] || (std::isnan(read[i].values[d]) && std::isnan(expected[d])));
-                EXPECT_EQ(read[i].last, app::calcLongest(histories[names[i]], indicators[i]["itype"]));
+                const std::vector<double> model = series[names[i]];
+                const std::vector<double> fromHistory = app::correctIndices(histories[names[i]]);
+                ASSERT_EQ(read[i].values.size(), model.size()) << j.moment;
+                ASSERT_EQ(fromHistory.size(), model.size()) << j.moment;
+                for (size_t d = 0; d < model.size(); ++d) {
+                    EXPECT_TRUE(read[i].values[d] == model[d] || (std::isnan(read[i].values[d]) && std::isnan(model[d])))
+                        << j.moment << " " << names[i] << " position " << d + 1;
+                    EXPECT_TRUE(fromHistory[d] == model[d] || (std::isnan(fromHistory[d]) && std::isnan(model[d])));
+                }
                 EXPECT_EQ(read[i].last, last[names[i]]);
             }
             for (const std::string direction : {"forwards", "backwards"}) {

@@ -48,20 +48,26 @@ TEST(ExportRulesTest, TwoDivisionsNeverShareTheirPictures) {
 }
 
 TEST(ExportRulesTest, MonthAsSpreadsheet) {
-    const Json indicators = Json::parse(R"([{"name":"Blood glucose","itype":"numeric"},
+    const Json indicators = Json::parse(R"([{"name":"Blood glucose","itype":"numeric","baseVal":70},
         {"name":"Heart, \"burn\"","itype":"yesno"}])");
-    const Json month = Json::parse(R"({
-        "R":{"timeDivName":"Early AM","Blood glucose":[95,"x"],"Heart, \"burn\"":[true,false],
-             "notes":["fine","two\nlines"]},
-        "O":{"Blood glucose":[101.5],"notes":[]},
-        "notes":"not a division"})");
-    const std::string csv = app::monthCsv(month, indicators, {"R", "O"}, 2027, 3, 2);
+    // R is of an older file (its days read by their values), O lists its recorded days.
+    const Json didata = Json::parse(R"({"Mar":{
+        "R":{"timeDivName":"Early AM","Blood glucose":[95,"x",70],"Heart, \"burn\"":[true,false,false],
+             "notes":["fine","two\nlines",""]},
+        "O":{"Blood glucose":[101.5,0,66],"notes":[],"recordedDays":[1,3]},
+        "notes":"not a division"}})");
+    const app::RecordedDays recorded(didata, indicators, *engine::LocalDateTime::parse("2027-03-03 12:00"));
+    const std::string csv = app::monthCsv(didata["Mar"], indicators, {"R", "O"}, 2027, 3, 3, recorded);
     EXPECT_EQ(csv,
               "Date,Division,Blood glucose,\"Heart, \"\"burn\"\"\",Note\r\n"
               "2027-03-01,Early AM,95,yes,fine\r\n"
-              "2027-03-01,O,101.5,,\r\n"
+              "2027-03-01,O,101.5,no,\r\n"
               "2027-03-02,Early AM,x,no,\"two\nlines\"\r\n"
-              "2027-03-02,O,,,\r\n");
+              "2027-03-02,O,,,\r\n"
+              // Nothing but what the journal fills in: not recorded. A recorded 66 under the base
+              // stays 66.
+              "2027-03-03,Early AM,,,\r\n"
+              "2027-03-03,O,66,no,\r\n");
 }
 
 TEST(ExportRulesTest, MailBodyUsesTheLocalesShortDate) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "app/journal/graph_series.h"
@@ -53,20 +55,29 @@ TEST(GraphSeriesTest, NumericSeriesLengthFollowsTodayAndThePreviousMonth) {
     }
 }
 
+// A series as text: "-" for a day without a record (NaN), which compares as nothing else does.
+std::vector<std::string> shown(const std::vector<double>& series) {
+    std::vector<std::string> out;
+    for (double v : series) out.push_back(std::isnan(v) ? "-" : std::to_string(v));
+    return out;
+}
+const double kNo = std::nan("");
+
 TEST(GraphSeriesTest, ValuesAreHeldOnTheScaleWithoutInventingNumbers) {
     const struct {
         double base, max;
         Json stored;
         std::vector<double> drawn;
     } cases[] = {
-        {0, 10, Json::parse(R"([12, 5, "7", null, "x", -4])"), {10, 5, 7, 0, 0, 0}},
+        // A day without a record (null) is drawn as nothing.
+        {0, 10, Json::parse(R"([12, 5, "7", null, "x", -4])"), {10, 5, 7, kNo, 0, 0}},
         {3, 10, Json::parse("[0, 2, 3]"), {3, 3, 3}},  // a missing 0 and a value under the base: on the base
         {70, 200, Json::parse("[65, 150, 1e300]"), {70, 150, 200}},
         {37, 39, Json::parse("[36]"), {37}},
     };
     for (const auto& c : cases) {
         const app::GraphScale scale{false, c.base, c.max, true, false};
-        EXPECT_EQ(app::numericSeries(&c.stored, {}, static_cast<int>(c.stored.size()), scale), c.drawn)
+        EXPECT_EQ(shown(app::numericSeries(&c.stored, {}, static_cast<int>(c.stored.size()), scale)), shown(c.drawn))
             << c.stored.dump();
     }
 }
@@ -87,22 +98,25 @@ TEST(GraphSeriesTest, GapFillerOfSkippedZeros) {
         {{0, 3, 0, 5, 0}, {0, 3, 4, 5, 0}, 0},
         {{0, 4, 0, 6}, {0, 4, 5, 6}, 0},
         {{72, 70, 80}, {72, 76, 80}, 70},
+        // Only recorded days are bridged: beside a day without a record the base stays.
+        {{4, 0, 6, kNo, 0, 0, 8}, {4, 5, 6, kNo, 0, 4, 8}, 0},
+        {{5, 0, kNo, 0, 9}, {5, 0, kNo, 0, 9}, 0},
     };
     for (auto c : cases) {
         std::vector<double>& same = app::fixMissingZeros(c.history, c.base);
         EXPECT_EQ(&same, &c.history);
-        EXPECT_EQ(c.history, c.filled);
+        EXPECT_EQ(shown(c.history), shown(c.filled));
     }
 }
 
 TEST(GraphSeriesTest, FullGraphReadsHistoriesOnTheScale) {
     const app::GraphScale numeric{false, 3, 10, true, false};
-    EXPECT_EQ(app::historyValues(Json::parse(R"([null, 2, 5, 25, true, false, "8"])"), numeric),
-              (std::vector<double>{3, 3, 5, 10, 3, 3, 8}));
+    // null: a day without a record, drawn as nothing.
+    EXPECT_EQ(shown(app::historyValues(Json::parse(R"([null, 2, 5, 25, true, false, "8"])"), numeric)),
+              shown({kNo, 3, 5, 10, 3, 3, 8}));
     const app::GraphScale yesno = app::graphScaleOf(Json{{"name", "Y"}, {"itype", "yesno"}, {"max", 10}});
     EXPECT_EQ(yesno.max, 2);
-    EXPECT_EQ(app::historyValues(Json::parse(R"([true, false, null, 1, 0])"), yesno),
-              (std::vector<double>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(shown(app::historyValues(Json::parse(R"([true, false, null, 1, 0])"), yesno)), shown({1, 0, kNo, 1, 0}));
     std::vector<double> short_ = {4, 5};
     app::padData(short_, 4, 3);
     EXPECT_EQ(short_, (std::vector<double>{3, 3, 4, 5}));

@@ -17,15 +17,15 @@ TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
         const char* type;
         Json stored, definition, expected;
     } cases[] = {
-        // The text becomes 7 and is cut to the maximum 5; true becomes 1.
-        {"numeric", Json::parse(R"([3,"7",null,true])"), Json{{"baseVal", 0}, {"max", 5}}, Json::parse("[3,5,0,1]")},
+        // The text becomes 7 and true 1; nothing is fitted to the maximum 5: values stay as recorded.
+        {"numeric", Json::parse(R"([3,"7",null,true])"), Json{{"baseVal", 0}, {"max", 5}}, Json::parse("[3,7,0,1]")},
         {"yesno", Json::parse(R"([1,0,null,true])"), Json::object(), Json::parse("[true,false,false,true]")},
         {"yesno", Json::parse(R"({"2":"1","4":"no"})"), Json::object(), Json::parse("[false,true,false,false]")},
         {"boolean", Json::parse(R"([true,false,"x",2])"), Json{{"baseVal", 5}, {"max", 6}}, Json::parse("[1,0,0,2]")},
-        // A lone value under the base sits on the base, never base + value.
-        {"numeric", Json(4), Json{{"baseVal", 70}, {"max", 200}}, Json::parse("[70,70,70,70]")},
-        // Normalised up to today (day 4); the fit covers the whole list.
-        {"numeric", Json::parse("[1,2,3,4,5,99]"), Json{{"max", 3}}, Json::parse("[1,2,3,3,3,3]")},
+        // A value under the base (recorded before the base was raised) stays as it is.
+        {"numeric", Json(4), Json{{"baseVal", 70}, {"max", 200}}, Json::parse("[4,0,0,0]")},
+        // Normalised up to today (day 4); entries after it are left as they are.
+        {"numeric", Json::parse("[1,2,3,4,5,99]"), Json{{"max", 3}}, Json::parse("[1,2,3,4,5,99]")},
     };
     for (const auto& c : cases) {
         app::Journal& a = at("2027-03-04 10:00");
@@ -38,7 +38,7 @@ TEST_F(MonthValuesTest, SetAllValuesBringsEachDayToTheIndicatorsType) {
     }
 }
 
-TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
+TEST_F(MonthValuesTest, NumericDefinitionsAreRepaired) {
     const struct {
         Json base, max;
         double repairedBase, repairedMax;
@@ -56,24 +56,6 @@ TEST_F(MonthValuesTest, NumericDefinitionsAreRepairedBeforeFitting) {
             EXPECT_EQ(repaired["max"], c.repairedMax) << c.max.dump();
         }
     }
-}
-
-TEST_F(MonthValuesTest, FittingHoldsValuesBetweenTheBaseAndTheMaximum) {
-    app::Journal& a = at("2027-03-15 10:00");
-    a.BB.MONTH = "Mar";
-    a.BB.DIV = "R";
-    division(a)["X"] = Json::parse(R"([0,5,150,250,"x",true,69.5])");
-    app::correctValBaseMax(a, "X", 70, 200);
-    // A value recorded under a lower base stays on the base, never base + value.
-    EXPECT_EQ(division(a)["X"], Json::parse("[70,70,150,200,70,70,70]"));
-    division(a)["Y"] = Json::parse("[-1,11,36]");
-    app::correctValBaseMax(a, "Y", "base", Json::array());  // non-numbers: 0 and 10
-    EXPECT_EQ(division(a)["Y"], Json::parse("[0,10,10]"));
-    division(a)["Z"] = Json::parse("[36,38,40]");
-    app::correctValBaseMax(a, "Z", 37, 39);
-    EXPECT_EQ(division(a)["Z"], Json::parse("[37,38,39]"));
-    app::correctValBaseMax(a, "missing", 0, 10);
-    EXPECT_FALSE(division(a).contains("missing"));
 }
 
 TEST_F(MonthValuesTest, WendleCorrectKeysRebuildsListsToToday) {
@@ -183,28 +165,34 @@ TEST_F(MonthValuesTest, HistoriesLineUpByTheCalendarOverTheRunOfEarlierMonths) {
     EXPECT_EQ(c.store.histories({"A"}, std::string("R"))["A"].size(), 31u + 29u + 1u);
 }
 
-TEST_F(MonthValuesTest, ReadinessIsThePositionOfTheLatestRecordedValue) {
+// The analysis is ready once some indicator has ten recorded days in its history of the division.
+TEST_F(MonthValuesTest, ReadinessCountsRecordedDays) {
+    const auto days = [](std::initializer_list<int> list) { return Json(std::vector<int>(list)); };
     const struct {
-        const char* itype;
-        Json current;
+        const char* why;
+        Json definition, march, february;
         int expected;
     } cases[] = {
-        {"numeric", Json::parse("[0,0,0,0,0,0,0,0,0,0,0,4,0]"), 12},  // first value on day 12
-        {"numeric", Json::parse("[0,0,0]"), 1},
-        {"yesno", Json::parse("[false,true,false]"), 2},
-        {"boolean", Json::parse("[0,0,0,0]"), 4},  // for other types a 0 counts as recorded
-        {"numeric", Json::parse(R"([0,"3",0])"), 2},
+        {"an older file: one day with a value", Json{{"itype", "numeric"}},
+         Json{{"X", Json::parse("[0,0,0,0,0,0,0,0,0,0,0,4,0]")}}, nullptr, 1},
+        {"what the journal fills in is never a recorded day", Json{{"itype", "numeric"}, {"baseVal", 70}},
+         Json{{"X", Json(std::vector<int>(13, 70))}}, nullptr, 1},
+        {"ten recorded days of untouched controls", Json{{"itype", "yesno"}},
+         Json{{"X", Json(std::vector<bool>(13, false))}, {"recordedDays", days({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}}, nullptr, 10},
+        {"over the month before", Json{{"itype", "numeric"}},
+         Json{{"recordedDays", days({1, 2, 3, 4, 5})}}, Json{{"recordedDays", days({24, 25, 26, 27, 28})}}, 10},
+        {"added on the 5th", Json{{"itype", "numeric"}, {"addedOn", "2027-03-05"}},
+         Json{{"recordedDays", days({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})}}, nullptr, 9},
     };
     for (const auto& c : cases) {
         app::Journal& a = at("2027-03-13 10:00");
         a.BB.DIV = "R";
-        a.BB.didata["Mar"]["R"]["X"] = c.current;
-        const Json indicators = Json::array({Json{{"name", "X"}, {"itype", c.itype}}});
-        EXPECT_EQ(app::findOldestNonZero(a, indicators), c.expected) << c.itype << " " << c.current.dump();
+        a.BB.didata["Mar"]["R"] = c.march;
+        if (!c.february.is_null()) a.BB.didata["Feb"]["R"] = c.february;
+        Json definition = c.definition;
+        definition["name"] = "X";
+        EXPECT_EQ(app::findOldestNonZero(a, Json::array({definition})), c.expected) << c.why;
     }
-    app::Journal& a = at("2027-03-02 10:00");
-    a.BB.didata = Json::parse(R"({"Mar":{"R":{"X":[0,0]}},"Feb":{"R":{"X":[0,0,0,0,0,0,0,0,0,1,0,0]}}})");
-    EXPECT_EQ(app::findOldestNonZero(a, Json::parse(R"([{"name":"X","itype":"numeric"}])")), 10);
 }
 
 }  // namespace

@@ -49,12 +49,15 @@ TEST(ReportRules, TextsOfDatesFootersAndNotes) {
     EXPECT_FALSE(app::reportPeriodNamed("week"));
 
     const app::Json didata = {{"Mar", {{"R", {{"notes", {"", "one\r\ntwo\n\nthree  ", 5}}, {"N", {{"2", 4}}}}}}}};
-    EXPECT_EQ(app::reportNote(didata, {2027, 3, 2}, "R"), "one / two / three");
-    EXPECT_EQ(app::reportNote(didata, {2027, 3, 3}, "R"), "");  // not a text
-    EXPECT_EQ(app::reportNote(didata, {2027, 3, 2}, "O"), "");
-    ASSERT_NE(app::reportEntry(didata, {2027, 3, 2}, "R", "N"), nullptr);
-    EXPECT_EQ(*app::reportEntry(didata, {2027, 3, 2}, "R", "N"), 4);
-    EXPECT_EQ(app::reportEntry(didata, {2027, 4, 2}, "R", "N"), nullptr);
+    const app::Json indicators = app::Json::parse(R"([{"name":"N","itype":"numeric"}])");
+    const app::RecordedDays recorded(didata, indicators, at("2027-03-05 10:00"));
+    EXPECT_EQ(app::reportNote(recorded, {2027, 3, 2}, "R"), "one / two / three");
+    EXPECT_EQ(app::reportNote(recorded, {2027, 3, 3}, "R"), "");  // not a text
+    EXPECT_EQ(app::reportNote(recorded, {2027, 3, 2}, "O"), "");
+    EXPECT_EQ(app::reportEntry(recorded, {2027, 3, 2}, "R", "N"), app::Json(4));
+    EXPECT_EQ(app::reportEntry(recorded, {2027, 3, 1}, "R", "N"), std::nullopt);  // not recorded
+    EXPECT_EQ(app::reportEntry(recorded, {2027, 4, 2}, "R", "N"), std::nullopt);
+    EXPECT_EQ(app::reportEntry(recorded, {2026, 3, 2}, "R", "N"), std::nullopt);  // another year's March
 }
 
 TEST(ReportRules, LongTextsInPiecesThatKeepCharactersWhole) {
@@ -86,10 +89,10 @@ TEST(ReportRules, CellsAreOneShortLine) {
     } cases[] = {
         {5, false, "5"},
         {36.5, false, "36.5"},
-        {nullptr, false, ""},
+        {nullptr, false, "\u2013"},  // a day that is not recorded
         {true, true, "yes"},
         {false, true, "no"},
-        {nullptr, true, ""},
+        {nullptr, true, "\u2013"},
         {"a\nb", false, "a b"},
         {"\u05DB\u05D0\u05D1 and more than twelve", false, "\u05DB\u05D0\u05D1 and more\u2026"},
         {"\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634\U0001F634"

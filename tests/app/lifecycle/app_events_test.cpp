@@ -143,13 +143,15 @@ TEST_F(AppEventsTest, ResumeMeasuresReadinessOnlyUntilReadyAndCallsTheDelayedSer
     advance(600);  // start-up's own developer message
     EXPECT_EQ(calls, std::vector<std::string>{"messages"});
     calls.clear();
-    a.BB.didata["Mar"]["R"]["Itch"] = Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
+    // Ten days with a value: ten recorded days.
+    const Json tenDays = Json::array({0, 0, 1, 2, 1, 2, 1, 2, 1, 2, 1, 3});
+    a.BB.didata["Mar"]["R"]["Itch"] = tenDays;
     a.QV.consoleLog.clear();
     send(engine::AppEventType::Resume);
     // The resume reloads the months from the files, so what was not saved does not count.
     EXPECT_FALSE(a.BB.correlationReady);
     EXPECT_NE(a.QV.consoleLog.find("LONG: 1"), std::string::npos);
-    a.BB.didata["Mar"]["R"]["Itch"] = Json::array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
+    a.BB.didata["Mar"]["R"]["Itch"] = tenDays;
     send(engine::AppEventType::Suspend);
     send(engine::AppEventType::Resume);
     EXPECT_TRUE(a.BB.correlationReady);

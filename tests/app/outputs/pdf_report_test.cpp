@@ -120,7 +120,8 @@ TEST_F(ReportTest, MonthReadBack) {
         return m;
     }();
     ASSERT_FALSE(row.empty()) << layout;
-    EXPECT_TRUE(std::regex_search(row[0].str(), std::regex("Fri 5 Mar\\s+8.25\\s+yes\\s+4\\s+0\\s+no"))) << row[0];
+    // The fourth indicator never held a value: none of its days is recorded.
+    EXPECT_TRUE(std::regex_search(row[0].str(), std::regex("Fri 5 Mar\\s+8.25\\s+yes\\s+4\\s+\u2013\\s+no"))) << row[0];
 }
 
 TEST_F(ReportTest, TwoHundredIndicatorsWithoutDataOnLetterPaper) {

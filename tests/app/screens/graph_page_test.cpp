@@ -95,17 +95,34 @@ TEST_F(GraphsTest, SkipZeroBridgesTheSkippedDaysAndValuesStayOnTheScale) {
     openGraphPage();
     const auto skip = points(under("graph:Skip", "graph-line").at(0));
     ASSERT_EQ(skip.size(), 2u);  // 4 joined to 6 directly
+    // An older file: the 1st holds nothing but what the journal fills in (65 is under the base),
+    // so Sugar's line begins on the 2nd; 250 is drawn at the maximum, 135 halfway, 0 on the base.
     const auto sugar = points(under("graph:Sugar", "graph-line").at(0));
-    ASSERT_EQ(sugar.size(), 5u);
-    const double bottom = sugar.front().y, full = 0.85 * a().INDICOFF;
-    // 65 under the base of 70 lies on the base (not at 135), 250 at the maximum, 135 halfway,
-    // a missing day (0) on the base.
-    EXPECT_NEAR(sugar[1].y, bottom, 0.01);
-    EXPECT_NEAR(sugar[2].y, bottom - full, 0.01);
-    EXPECT_NEAR(sugar[3].y, bottom - full / 2, 0.01);
-    EXPECT_NEAR(sugar[4].y, bottom, 0.01);
-    // The stored days are fitted the same way: 65 sits on the base in the month's data.
-    EXPECT_EQ(a().BB.didata["Mar"]["R"]["Sugar"], Json::parse("[70,200,135,70]"));
+    ASSERT_EQ(sugar.size(), 3u);
+    const double bottom = under("graph:Sugar", "graph-x-axis").at(0)->contentBounds().center().y;
+    const double full = 0.85 * a().INDICOFF;
+    EXPECT_NEAR(sugar[0].y, bottom - full, 0.01);
+    EXPECT_NEAR(sugar[1].y, bottom - full / 2, 0.01);
+    EXPECT_NEAR(sugar[2].y, bottom, 0.01);
+    // Drawn fitted, stored as recorded.
+    EXPECT_EQ(a().BB.didata["Mar"]["R"]["Sugar"], Json::parse("[65,250,135,0]"));
+}
+
+// A day that is not recorded is a gap: each run of recorded days is a line of its own, a lone
+// day a dot, and zeros are bridged only inside a run.
+TEST_F(GraphsTest, DaysNotRecordedAreGapsInTheLine) {
+    putDocument("wendleDat_Mar.json", Json{{"R", {{"Pain", {2, 3, 0, 5, 0, 4, 6}}, {"Skip", {2, 0, 0, 0, 0, 0, 6}},
+                                                  {"recordedDays", {1, 2, 4, 6, 7}}, {"datyear", 2027}}}}.dump());
+    startWith("2027-03-07 10:00", Json::array({numeric("Pain", 0, 10), numeric("Skip", 0, 10, true, true)}));
+    openGraphPage();
+    const auto lines = under("graph:Pain", "graph-line");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(points(lines[0]).size(), 3u);  // the origin, the 1st and the 2nd
+    EXPECT_EQ(points(lines[1]).size(), 2u);  // the 6th and the 7th
+    EXPECT_EQ(under("graph:Pain", "graph-point").size(), 1u);  // the 4th
+    // Skip: 2 on the 1st, 6 on the 7th, recorded zeros between them broken by the 3rd and 5th.
+    EXPECT_TRUE(under("graph:Skip", "graph-line").empty());
+    EXPECT_EQ(under("graph:Skip", "graph-point").size(), 2u);
 }
 
 TEST_F(GraphsTest, MidlineLabelsFollowTheSetting) {
@@ -216,17 +233,20 @@ TEST_F(GraphsTest, FullGraphColumnsPaddingAndMaximum) {
 
     // R reaches back through February (28 + 20 rows); O has a record only in March, so its
     // oldest rows are padded with the base; Y has no values and lies on the base throughout.
+    // R reaches back through February (28 + 20 rows), which recorded nothing: only March's 20
+    // days are drawn. O has a record only in March: its oldest rows are padding, drawn as
+    // nothing. Y recorded nothing at all.
     const auto rLine = points(under("long-column:R", "long-line").at(0));
     const auto oLine = points(under("long-column:O", "long-line").at(0));
-    ASSERT_EQ(rLine.size(), 48u);
-    ASSERT_EQ(oLine.size(), 48u);
-    const double rAxis = rLine.back().x;  // February's missing days are on the base: the axis
+    ASSERT_EQ(rLine.size(), 20u);
+    ASSERT_EQ(oLine.size(), 20u);
+    const double rAxis = under("long-column:R", "long-axis").at(0)->contentBounds().center().x;
     const double width = rAxis - rLine[1].x;  // yesterday: 5 of 2..10, so 3/8 of the width
     EXPECT_NEAR(rAxis - rLine[0].x, width * 8 / 3, 0.01);  // today's 50 is drawn at the maximum
-    const double oAxis = oLine.back().x;
+    const double oAxis = under("long-column:O", "long-axis").at(0)->contentBounds().center().x;
     EXPECT_NEAR(oAxis - oLine[0].x, width * 2 / 3, 0.01);  // 4 of 2..10
-    EXPECT_NEAR(oLine[25].x, oAxis, 0.01);                 // padded rows: the base
-    EXPECT_EQ(under("long-column:Y", "long-line").size(), 1u);
+    EXPECT_NEAR(oLine.back().y, rLine.back().y, 0.01);     // the 1st of March on both
+    EXPECT_TRUE(under("long-column:Y", "long-line").empty());
 
     tap("long-exit");
     wait(50);
@@ -244,8 +264,14 @@ TEST_F(GraphsTest, FullGraphTicsOnTheFirstOfMarch) {
     // Stamped with this year, so the year check of the 1st leaves the day alone.
     putDocument("wendleDat_Mar.json",
                 Json{{"R", {{"Pain", Json::array({3})}, {"Yes", Json::array({true})}, {"datyear", 2027}}}}.dump());
-    putDocument("wendleDat_Feb.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}}}}.dump());
-    putDocument("wendleDat_Jan.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}}}}.dump());
+    // January and February recorded every day, with nothing but zeros and no.
+    const auto everyDay = [](int days) {
+        Json list = Json::array();
+        for (int d = 1; d <= days; ++d) list.push_back(d);
+        return list;
+    };
+    putDocument("wendleDat_Feb.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}, {"recordedDays", everyDay(28)}}}}.dump());
+    putDocument("wendleDat_Jan.json", Json{{"R", {{"Pain", Json::array()}, {"Yes", Json::array()}, {"recordedDays", everyDay(31)}}}}.dump());
     startWith("2027-03-01 10:00", Json::array({numeric("Pain", 0, 10), yesno("Yes"), numeric("Skip", 0, 10, true, true)}));
     app::longGraph(a(), "Pain");
     wait(50);

@@ -206,6 +206,32 @@ TEST_F(HomeScreenTest, YesNoTappedTwiceEndsAsItBeganWithTheFileWrittenEachTime) 
     EXPECT_EQ(fileValue("Mar", "Heartburn", 10), false);
 }
 
+// A day without an entry shows its controls at their defaults and "–" for the values; the first
+// entry records every indicator of the day with what it showed, and a stored value is drawn
+// fitted to the scale but never rewritten.
+TEST_F(HomeScreenTest, ADayIsRecordedByItsFirstEntryAndValuesStayAsRecorded) {
+    putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"All day","datyear":2027,
+        "Temp":[0,0,0,0,0,0,0,0,39.6],"Queasy":[0,0,0,0,0,0,0,0,2],"Heartburn":[false],"recordedDays":[9]}})");
+    start("2027-03-10 12:00", Json::array({numeric("Temp", 35, 39, false), numeric("Queasy", 0, 10), yesno("Heartburn")}));
+    EXPECT_EQ(textOf("value:Temp"), "\u2013");
+    EXPECT_EQ(textOf("value:Queasy"), "\u2013");
+    EXPECT_TRUE(shown("dash:Heartburn"));
+    tap("dash:Heartburn");
+    EXPECT_EQ(textOf("value:Temp"), "35");  // the knob stood at the base
+    EXPECT_EQ(textOf("value:Queasy"), "0");
+    const Json month = documentJson("wendleDat_Mar.json");
+    EXPECT_EQ(month["R"]["recordedDays"], Json::parse("[9,10]"));
+    EXPECT_EQ(month["R"]["Temp"][9], 35);
+    // The day before, from the day arrow: 39.6 above the maximum of 39 stays 39.6.
+    tap("day-back");
+    EXPECT_EQ(textOf("value:Temp"), "39.6");
+    EXPECT_EQ(textOf("value:Queasy"), "2");
+    EXPECT_EQ(fileValue("Mar", "Temp", 9), 39.6);
+    for (int i = 0; i < 3; ++i) tap("day-back");
+    EXPECT_EQ(textOf("value:Queasy"), "\u2013");
+    EXPECT_EQ(fileValue("Mar", "Temp", 9), 39.6);
+}
+
 TEST_F(HomeScreenTest, ASavedNoteReachesTheMonthFileAtOnce) {
     start("2027-03-10 12:00", Json::array({numeric("Itch", 0, 10)}));
     tap("notes");

@@ -46,8 +46,9 @@ TEST_F(ItemEditorTest, ANewIndicatorSavedUntouchedIsAQuestionMarkAtTheEnd) {
     EXPECT_FALSE(shown("itemEditor"));
     const Json list = documentJson("indicators_data.json");
     ASSERT_EQ(list.size(), 9u);
+    // It counts as recorded from the day it was added.
     EXPECT_EQ(list[8], Json({{"name", "?"}, {"itype", "numeric"}, {"round", true}, {"max", 10}, {"baseVal", 0},
-                             {"skipZero", false}}));
+                             {"skipZero", false}, {"addedOn", "2027-03-10"}}));
     EXPECT_TRUE(shown("label:?"));
     EXPECT_TRUE(shown("slider:?"));
 }

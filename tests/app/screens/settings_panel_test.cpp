@@ -298,7 +298,7 @@ TEST_F(SettingsPanelTest, DeleteAllDataAsksFirstThenEmptiesTheJournalAndTheRows)
     EXPECT_FALSE(documentJson("wendleDat_Feb.json")["R"].contains("Itch"));
     EXPECT_FALSE(documentJson("wendleDat_Feb.json")["R"].contains("notes"));
     EXPECT_NE(fileValue("Mar", "Itch", 15), 6);
-    EXPECT_EQ(textOf("value:Itch"), "0") << "the rows are drawn again";
+    EXPECT_EQ(textOf("value:Itch"), "\u2013") << "the rows are drawn again, with nothing recorded";
     EXPECT_EQ(indicatorNames().size(), 8u) << "the list stays";
 }
 

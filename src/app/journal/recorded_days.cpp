@@ -1,0 +1,399 @@
+#include "app/journal/recorded_days.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <tuple>
+
+#include "app/journal/journal_state.h"
+#include "app/journal/blackboard.h"
+#include "app/journal/day_lists.h"
+#include "app/journal/month_data.h"
+#include "app/journal/time_slots.h"
+
+namespace app {
+namespace {
+
+int daysOfMonth(int year, int month) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : lengths[month - 1];
+}
+
+std::optional<double> finiteNumber(const Json* entry) {
+    if (!entry || entry->is_boolean()) return std::nullopt;
+    const auto n = qv::toNumber(*entry);
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return n;
+}
+
+// The base and maximum a numeric definition's slider runs between.
+struct Limits {
+    double base = 0, max = 10;
+};
+Limits limitsOf(const Json& definition) {
+    Limits limits;
+    limits.base = std::max(0.0, finiteNumber(qv::member(definition, "baseVal")).value_or(0));
+    limits.max = finiteNumber(qv::member(definition, "max")).value_or(10);
+    if (limits.max <= limits.base) limits.max = limits.base + 1;
+    return limits;
+}
+
+// Whether an entry holds more than the journal fills in by itself: a yes, a number above the
+// base (the journal fills in 0, which an older release fitted up to the base).
+bool holdsOlderValue(const Json* entry, const std::string& itype, double base) {
+    if (!entry) return false;
+    if (itype == "yesno") return isYes(entry);
+    if (entry->is_boolean()) return entry->get<bool>();
+    const auto n = finiteNumber(entry);
+    return n && *n > base && *n > 0;
+}
+
+bool holdsNote(const Json& division, int day) {
+    const Json* notes = qv::member(division, "notes");
+    const Json* note = notes ? dayEntry(*notes, day) : nullptr;
+    return note && note->is_string() && !note->get<std::string>().empty();
+}
+
+const Json* listOf(const Json& division, const std::string& name) { return qv::member(division, name); }
+
+bool hasRecordedDaysKey(const Json& division) {
+    const Json* days = qv::member(division, kRecordedDaysKey);
+    return days && days->is_array();
+}
+
+// Day d of a list that may be a map of text keys; grown with filler to reach d.
+Json& dayCell(Json& list, int day, const Json& filler) {
+    if (!list.is_array()) list = asDayList(list);
+    while (list.size() < static_cast<size_t>(day)) list.push_back(filler);
+    return list[static_cast<size_t>(day - 1)];
+}
+
+// What the control of each indicator that exists on the day showed, written as the day's value.
+void keepShownValues(Json& division, const Json& indicators, const JournalDay& date, int day) {
+    if (!indicators.is_array()) return;
+    for (const Json& definition : indicators) {
+        const Json* nameField = qv::member(definition, "name");
+        if (!nameField || !nameField->is_string()) continue;
+        if (const auto added = parseJournalDay(qv::member(definition, kAddedOnKey)); added && date < *added) continue;
+        const std::string itype = qv::textOr(qv::member(definition, "itype"), "");
+        const std::string name = nameField->get<std::string>();
+        if (itype == "yesno") {
+            Json& cell = dayCell(division[name], day, false);
+            cell = isYes(&cell);
+        } else if (itype == "numeric") {
+            const Limits limits = limitsOf(definition);
+            Json& cell = dayCell(division[name], day, 0);
+            const double shown = std::clamp(finiteNumber(&cell).value_or(0), limits.base, limits.max);
+            if (!(cell.is_number() && cell.get<double>() == shown)) cell = qv::numberJson(shown);
+        }
+    }
+}
+
+}  // namespace
+
+std::string journalDayText(const JournalDay& day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+    return text;
+}
+
+std::optional<JournalDay> parseJournalDay(const Json* text) {
+    if (!text || !text->is_string()) return std::nullopt;
+    JournalDay day;
+    char rest = 0;
+    if (std::sscanf(text->get<std::string>().c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &rest) != 3)
+        return std::nullopt;
+    if (day.month < 1 || day.month > 12 || day.day < 1 || day.day > 31) return std::nullopt;
+    return day;
+}
+
+JournalDay journalDayOf(const engine::LocalDateTime& time) { return {time.year, time.month, time.day}; }
+
+int monthNumberOf(const std::string& abbreviation) {
+    for (int m = 1; m <= 12; ++m)
+        if (monthAbbreviation(m) == abbreviation) return m;
+    return 0;
+}
+
+int expectedYear(const engine::LocalDateTime& now, const std::string& month) {
+    return monthNumberOf(month) > now.month ? now.year - 1 : now.year;
+}
+
+std::optional<int> monthStamp(const Json& monthRecord) {
+    std::vector<std::string> keys{"R"};
+    for (const std::string& key : divisionKeys())
+        if (key != "R") keys.push_back(key);
+    for (const std::string& key : keys) {
+        const Json* division = qv::member(monthRecord, key);
+        const Json* stamp = division ? qv::member(*division, "datyear") : nullptr;
+        // A stamp written as a text still names its year.
+        if (const auto year = stamp ? qv::toNumber(*stamp) : std::nullopt) return static_cast<int>(*year);
+    }
+    return std::nullopt;
+}
+
+bool monthBelongsTo(const Json& monthRecord, int year) {
+    const auto stamp = monthStamp(monthRecord);
+    return !stamp || *stamp == year;
+}
+
+bool markDayRecorded(Json& didata, Json& indicators, const std::string& month, const std::string& division, int day,
+                     const engine::LocalDateTime& now) {
+    const int number = monthNumberOf(month);
+    if (day < 1 || number == 0) return false;
+    const JournalDay date{expectedYear(now, month), number, day};
+    bool definitionsChanged = false;
+    Json& record = ensureDivision(didata, month, division);
+    if (!hasRecordedDaysKey(record)) {
+        // The first entry under this rule: the days older values show stay recorded, and every
+        // definition learns when it started, so those days read as they always did.
+        Json days = Json::array();
+        {
+            const RecordedDays older(didata, indicators, now);
+            for (int d = 1; d <= kMaxDay; ++d)
+                if (older.dayRecorded(month, division, d)) days.push_back(d);
+            if (indicators.is_array())
+                for (Json& definition : indicators) {
+                    if (!definition.is_object() || parseJournalDay(qv::member(definition, kAddedOnKey))) continue;
+                    const std::string name = qv::textOr(qv::member(definition, "name"), "");
+                    // One that never showed a value has been there all along, as far as anyone
+                    // can tell: it stays without a day.
+                    if (const auto first = older.firstValueOf(name)) {
+                        definition[kAddedOnKey] = journalDayText(*first);
+                        definitionsChanged = true;
+                    }
+                }
+        }
+        record[kRecordedDaysKey] = std::move(days);
+    }
+    Json& days = record[kRecordedDaysKey];
+    const auto at = std::lower_bound(days.begin(), days.end(), day,
+                                     [](const Json& held, int d) { return held.is_number() && held.get<double>() < d; });
+    if (at != days.end() && at->is_number() && at->get<double>() == day) return definitionsChanged;
+    days.insert(at, day);
+    keepShownValues(record, indicators, date, day);
+    return definitionsChanged;
+}
+
+bool dayListed(const Json& divisionRecord, int day) {
+    const Json* days = qv::member(divisionRecord, kRecordedDaysKey);
+    if (!days || !days->is_array()) return false;
+    for (const Json& held : *days)
+        if (held.is_number() && held.get<double>() == day) return true;
+    return false;
+}
+
+bool indicatorEntered(Json& indicators, const std::string& name, const std::string& month, int day,
+                      const engine::LocalDateTime& now) {
+    const int number = monthNumberOf(month);
+    if (day < 1 || number == 0 || !indicators.is_array()) return false;
+    const JournalDay date{expectedYear(now, month), number, day};
+    bool changed = false;
+    for (Json& definition : indicators) {
+        if (qv::textOr(qv::member(definition, "name"), "") != name) continue;
+        const auto added = parseJournalDay(qv::member(definition, kAddedOnKey));
+        if (!added || !(date < *added)) continue;
+        definition[kAddedOnKey] = journalDayText(date);
+        changed = true;
+    }
+    return changed;
+}
+
+void keepDefaultsOfNewIndicator(Json& didata, const Json& indicators, const std::string& name,
+                                const engine::LocalDateTime& now) {
+    const std::string month = monthAbbreviation(now.month);
+    Json* record = qv::member(didata, month);
+    if (!record || !record->is_object() || !indicators.is_array()) return;
+    const RecordedDays recorded(didata, indicators, now);
+    std::vector<std::string> keys;
+    for (const std::string& key : divisionKeys())
+        if (recorded.dayRecorded(month, key, now.day)) keys.push_back(key);
+    Json only = Json::array();
+    for (const Json& definition : indicators)
+        if (qv::textOr(qv::member(definition, "name"), "") == name) only.push_back(definition);
+    for (const std::string& key : keys)
+        keepShownValues((*record)[key], only, journalDayOf(now), now.day);
+}
+
+RecordedDays::RecordedDays(const Json& didata, const Json& indicators, const engine::LocalDateTime& now)
+    : didata_(didata), now_(now) {
+    if (!indicators.is_array()) return;
+    for (const Json& definition : indicators) {
+        const Json* name = qv::member(definition, "name");
+        if (!name || !name->is_string() || indicators_.count(name->get<std::string>())) continue;
+        Indicator indicator;
+        indicator.itype = qv::textOr(qv::member(definition, "itype"), "");
+        indicator.base = indicator.itype == "yesno" ? 0 : limitsOf(definition).base;
+        indicator.addedOn = parseJournalDay(qv::member(definition, kAddedOnKey));
+        indicators_.emplace(name->get<std::string>(), std::move(indicator));
+        names_.push_back(name->get<std::string>());
+    }
+}
+
+const Json* RecordedDays::division(const std::string& month, const std::string& key) const {
+    const Json* record = qv::member(didata_, month);
+    if (!record || !record->is_object() || !monthBelongsTo(*record, expectedYear(now_, month))) return nullptr;
+    const Json* found = qv::member(*record, key);
+    return found && found->is_object() ? found : nullptr;
+}
+
+const std::vector<bool>& RecordedDays::recordedDaysOf(const std::string& month, const std::string& key) const {
+    const std::string cacheKey = month + "/" + key;
+    if (const auto known = days_.find(cacheKey); known != days_.end()) return known->second;
+    std::vector<bool> flags(kMaxDay + 1, false);
+    const int number = monthNumberOf(month);
+    const int year = expectedYear(now_, month);
+    int last = daysOfMonth(year, number);
+    const bool current = number == now_.month;
+    if (current) last = std::min(last, now_.day);
+    if (const Json* record = division(month, key)) {
+        if (const Json* listed = qv::member(*record, kRecordedDaysKey); listed && listed->is_array()) {
+            for (const Json& entry : *listed)
+                if (const auto d = finiteNumber(&entry); d && *d >= 1 && *d <= last && *d == std::floor(*d))
+                    flags[static_cast<size_t>(*d)] = true;
+        } else {
+            for (int d = 1; d <= last; ++d) {
+                bool held = holdsNote(*record, d);
+                for (size_t i = 0; i < names_.size() && !held; ++i) {
+                    const Indicator& indicator = indicators_.at(names_[i]);
+                    const Json* list = listOf(*record, names_[i]);
+                    held = list && holdsOlderValue(dayEntry(*list, d), indicator.itype, indicator.base);
+                }
+                flags[static_cast<size_t>(d)] = held;
+            }
+        }
+    }
+    return days_.emplace(cacheKey, std::move(flags)).first->second;
+}
+
+std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name) const {
+    const auto found = indicators_.find(name);
+    if (found == indicators_.end()) return std::nullopt;
+    return firstValueOf(name, found->second);
+}
+
+std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name, const Indicator& indicator) const {
+    if (indicator.firstValue) return *indicator.firstValue;
+    std::optional<JournalDay> first;
+    for (auto month = didata_.begin(); month != didata_.end(); ++month) {
+        const int number = monthNumberOf(month.key());
+        if (number == 0) continue;
+        const int year = expectedYear(now_, month.key());
+        for (const std::string& key : divisionKeys()) {
+            const Json* record = division(month.key(), key);
+            const Json* list = record ? listOf(*record, name) : nullptr;
+            if (!list) continue;
+            for (int d = 1; d <= kMaxDay; ++d)
+                if (holdsOlderValue(dayEntry(*list, d), indicator.itype, indicator.base)) {
+                    const JournalDay day{year, number, d};
+                    if (!first || day < *first) first = day;
+                    break;
+                }
+        }
+    }
+    indicator.firstValue = first;
+    return first;
+}
+
+bool RecordedDays::dayRecorded(const std::string& month, const std::string& division, int day) const {
+    if (day < 1 || day > kMaxDay) return false;
+    return recordedDaysOf(month, division)[static_cast<size_t>(day)];
+}
+
+int RecordedDays::firstDayOf(const std::string& month, const std::string& key, const std::string& name) const {
+    constexpr int kNever = kMaxDay + 1;
+    const auto found = indicators_.find(name);
+    if (found == indicators_.end()) return 1;
+    const Indicator& indicator = found->second;
+    std::optional<JournalDay> start = indicator.addedOn;
+    if (!start) {
+        const Json* record = division(month, key);
+        if (record && hasRecordedDaysKey(*record)) return 1;
+        start = firstValueOf(name, indicator);
+        if (!start) return kNever;
+    }
+    const JournalDay first{expectedYear(now_, month), monthNumberOf(month), 1};
+    if (std::tie(start->year, start->month) < std::tie(first.year, first.month)) return 1;
+    if (std::tie(start->year, start->month) > std::tie(first.year, first.month)) return kNever;
+    return start->day;
+}
+
+bool RecordedDays::isRecorded(const std::string& month, const std::string& key, const std::string& name,
+                              int day) const {
+    return dayRecorded(month, key, day) && day >= firstDayOf(month, key, name);
+}
+
+Json RecordedDays::valueOf(const std::string& name, const Json* entry) const {
+    const auto found = indicators_.find(name);
+    if (found != indicators_.end() && found->second.itype == "yesno") return Json(isYes(entry));
+    if (entry && entry->is_boolean() && entry->get<bool>()) return Json(1);
+    if (const auto n = finiteNumber(entry)) return entry->is_number() ? *entry : qv::numberJson(*n);
+    // Something that is no number at all (only a damaged file holds one) is shown as it is.
+    if (entry && !entry->is_null() && !entry->is_boolean()) return *entry;
+    return qv::numberJson(found != indicators_.end() ? found->second.base : 0);
+}
+
+double RecordedDays::numberOf(const std::string& name, const Json* entry) const {
+    const auto found = indicators_.find(name);
+    if (found != indicators_.end() && found->second.itype == "yesno") return isYes(entry) ? 1 : 0;
+    if (entry && entry->is_boolean() && entry->get<bool>()) return 1;
+    if (const auto n = finiteNumber(entry)) return *n;
+    // Something that is no number at all (only a damaged file holds one) is no measurement.
+    if (entry && !entry->is_null() && !entry->is_boolean()) return std::numeric_limits<double>::quiet_NaN();
+    return found != indicators_.end() ? found->second.base : 0;
+}
+
+std::optional<Json> RecordedDays::recordedValue(const std::string& month, const std::string& key,
+                                                const std::string& name, int day) const {
+    if (!isRecorded(month, key, name, day)) return std::nullopt;
+    const Json* record = division(month, key);
+    const Json* list = record ? listOf(*record, name) : nullptr;
+    return valueOf(name, list ? dayEntry(*list, day) : nullptr);
+}
+
+Json RecordedDays::recordedList(const std::string& month, const std::string& key, const std::string& name,
+                                int lastDay) const {
+    Json list = Json::array();
+    const std::vector<bool>& held = recordedDaysOf(month, key);
+    const int first = firstDayOf(month, key, name);
+    const Json* record = division(month, key);
+    const Json* stored = record ? listOf(*record, name) : nullptr;
+    for (int day = 1; day <= std::min(lastDay, kMaxDay); ++day)
+        list.push_back(held[static_cast<size_t>(day)] && day >= first ? valueOf(name, stored ? dayEntry(*stored, day) : nullptr)
+                                                                      : Json());
+    return list;
+}
+
+std::optional<std::string> RecordedDays::recordedNote(const std::string& month, const std::string& key, int day) const {
+    if (!dayRecorded(month, key, day)) return std::nullopt;
+    const Json* record = division(month, key);
+    const Json* notes = record ? qv::member(*record, "notes") : nullptr;
+    const Json* note = notes ? dayEntry(*notes, day) : nullptr;
+    return note && note->is_string() ? note->get<std::string>() : std::string();
+}
+
+Json recordedHistories(JournalState& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
+    const std::string key = division.value_or(app.BB.DIV);
+    const std::vector<HistoryMonth> run = historyMonths(app, key);
+    const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
+    Json histories = Json::object();
+    for (const std::string& name : names) {
+        Json history = Json::array();
+        for (const HistoryMonth& month : run) {
+            const std::vector<bool>& days = recorded.recordedDaysOf(month.month, key);
+            const int first = recorded.firstDayOf(month.month, key, name);
+            const Json* list = month.record ? listOf(*month.record, name) : nullptr;
+            for (int day = 1; day <= month.days; ++day)
+                history.push_back(days[static_cast<size_t>(day)] && day >= first
+                                      ? recorded.valueOf(name, list ? dayEntry(*list, day) : nullptr)
+                                      : Json());
+        }
+        histories[name] = std::move(history);
+    }
+    return histories;
+}
+
+}  // namespace app
