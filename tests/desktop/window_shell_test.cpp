@@ -1,6 +1,8 @@
 // The window's event loop on SDL's dummy video driver: real SDL events in, engine events out.
 #include "desktop/window_shell.h"
 
+#include "desktop/window_icon.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,7 +107,29 @@ protected:
     std::vector<AppEventType> appEvents_;
 };
 
-TEST_F(WindowShellTest, MouseIsFingerZeroInContentUnitsAndEscapeIsBack) {
+// Shift held on the keyboard reaches the press, so a Shift+click can extend a selection.
+TEST_F(WindowShellTest, APressCarriesWhetherShiftIsHeld) {
+    auto pad = engine_->sceneLayer().newRect(540, 960, 1080, 1920);
+    std::vector<bool> shifted;
+    pad->addTouchListener([&](engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Began) shifted.push_back(e.shift);
+        return true;
+    });
+    SDL_SetModState(KMOD_LSHIFT);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 225, 488);
+    pushMouse(SDL_MOUSEBUTTONUP, 225, 488);
+    engine_->performWithDelay(30, [&] {
+        SDL_SetModState(KMOD_NONE);
+        pushMouse(SDL_MOUSEBUTTONDOWN, 225, 488);
+        pushMouse(SDL_MOUSEBUTTONUP, 225, 488);
+    });
+    engine_->performWithDelay(80, [&] { engine_->requestExit(); });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(shifted, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowShellTest, MouseIsFingerZeroInContentUnitsAndEscapeReachesTheApp) {
     auto pad = engine_->sceneLayer().newRect(540, 960, 1080, 1920);
     std::vector<std::string> touches;
     pad->addTouchListener([&](engine::TouchEvent& e) {
@@ -141,6 +165,15 @@ TEST_F(WindowShellTest, MouseIsFingerZeroInContentUnitsAndEscapeIsBack) {
     EXPECT_EQ(keys, (std::vector<std::string>{"escape down", "escape up", "left down"}));
     EXPECT_EQ(appEvents_, (std::vector<AppEventType>{AppEventType::Suspend, AppEventType::Resume, AppEventType::Exit}));
     EXPECT_GE(shell.framesDrawn(), 1);
+}
+
+// The window carries the journal's own icon, the picture the install puts in the icon theme.
+TEST_F(WindowShellTest, TheWindowTakesTheJournalsIcon) {
+    const auto icon = windowIconFile();
+    ASSERT_TRUE(icon) << "the icon picture is found from the build folder";
+    EXPECT_EQ(icon->filename(), "128.png");
+    setWindowIcon(window_, log_);
+    EXPECT_FALSE(log_.contains("window:")) << log_.recent().back();
 }
 
 TEST_F(WindowShellTest, TypingAndEditingKeysGoToTheFieldThatHasTheKeyboard) {
