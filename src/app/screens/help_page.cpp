@@ -21,7 +21,6 @@ const engine::Color kWhite{1, 1, 1, 1}, kLink{0.45, 0.7, 1, 1};
 
 // The keys of the journal in its desktop window.
 const char* const kDesktopKeys =
-    "\n\nKeys on the desktop\n"
     "F1: this help page.\n"
     "Escape: closes what is on top, one thing at a time; on another screen it goes back to the home "
     "screen. On the home screen it does nothing.\n"
@@ -129,6 +128,7 @@ void fillContent(const HelpPtr& h, Column& c) {
         if (item == 7) c.menuRow("pics/graph_icon.png");
         if (item == 9) c.menuRow("pics/analytics.png");
     }
+    c.text("\n\nKeys on the desktop", app.QV.QVvars.labelFontB, kParagraphSize, engine::TextAlign::Left);
     c.text(kDesktopKeys, app.QV.QVvars.labelFontR, kParagraphSize, engine::TextAlign::Left)->name = "help:keys";
     c.text("\n\n\n", app.QV.QVvars.labelFontR, kParagraphSize, engine::TextAlign::Left);
 }
