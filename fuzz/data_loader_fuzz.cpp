@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         app::loadIndicators(a);
         app::loadMonthData(a);
         app::fillMissingColors(a);
-        a.QV.tellUnreadable();
+        a.QV.tellFileProblems();
         checkShapes(a);
         // What the home screen does for each row it draws, and what the analysis reads.
         app::forEachDefinition(a.dailyIndicators, [&](app::Json& definition, const std::string& name) {

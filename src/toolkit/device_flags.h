@@ -10,6 +10,7 @@ struct DeviceInfo {
     std::string model = "Desktop";
     std::string architecture;
     std::string deviceId;
+    std::string saltUnreadable;  // why the identifier's salt file could not be read ("" when it could)
     int pixelWidth = 1080, pixelHeight = 2340;
     std::string appName = "Orvane Rozazed";
     std::string appVersion = "2.21";

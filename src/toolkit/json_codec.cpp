@@ -301,6 +301,71 @@ std::optional<Json> decodeJson(std::string_view text, NullRule rule) {
     return builder.result();
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of s; 0 when there is none.
+size_t wellFormedLength(std::string_view s) {
+    const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::optional<std::string> replaceBrokenUtf8(std::string_view text) {
+    std::string out;
+    size_t copied = 0;  // text before this is in out already
+    bool broken = false;
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = wellFormedLength(text.substr(i));
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        if (!broken) out.reserve(text.size() + 16);
+        broken = true;
+        out.append(text.substr(copied, i - copied));
+        out += "\xEF\xBF\xBD";
+        copied = ++i;
+    }
+    if (!broken) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::optional<Json> decodeJsonRepairing(std::string_view text, NullRule rule, bool* repaired) {
+    if (repaired) *repaired = false;
+    if (std::optional<Json> value = decodeJson(text, rule)) return value;
+    const std::optional<std::string> mended = replaceBrokenUtf8(text);
+    if (!mended) return std::nullopt;
+    std::optional<Json> value = decodeJson(*mended, rule);
+    if (value && repaired) *repaired = true;
+    return value;
+}
+
 std::string encodeCompact(const Json& value) { return scalarText(value); }
 
 std::string encodeIndented(const Json& value) {

@@ -24,6 +24,16 @@ inline constexpr size_t kMaxJsonDepth = 256;
 // (with ZeroBeforeComma) is a lone null.
 std::optional<Json> decodeJson(std::string_view text, NullRule rule = NullRule::Keep);
 
+// decodeJson for the journal's files: a text that does not decode only because some of its bytes
+// are not UTF-8 (a note pasted from elsewhere, a bit flipped on disk) decodes with each such byte
+// read as U+FFFD, and *repaired is set. Bytes that are not UTF-8 outside texts still fail.
+std::optional<Json> decodeJsonRepairing(std::string_view text, NullRule rule, bool* repaired);
+
+// The text with each byte that does not belong to a well-formed UTF-8 sequence (overlong forms,
+// surrogates and code points past U+10FFFF included) replaced by U+FFFD; nothing when every byte
+// does.
+std::optional<std::string> replaceBrokenUtf8(std::string_view text);
+
 // Compact JSON text. Invalid UTF-8 in texts is replaced, never thrown over.
 std::string encodeCompact(const Json& value);
 

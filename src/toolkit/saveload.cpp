@@ -9,15 +9,17 @@ namespace qv {
 namespace {
 
 bool writeReplacing(ToolkitCore& QV, Folder folder, const std::string& name, const std::string& bytes) {
-    if (!QV.setAsideIfDamaged(folder, name)) {
+    std::optional<engine::KeepAside> keep;
+    if (!QV.mayReplace(folder, name, keep)) {
         QV.noteSaveRefused();
         return false;
     }
-    std::string error;
-    if (!QV.files.write(folder, name, bytes, &error)) {
+    std::string error, keptAs;
+    if (!QV.files.replace(folder, name, bytes, keep ? &*keep : nullptr, &keptAs, &error)) {
         QV.noteSaveFailed(folder, name, error);
         return false;
     }
+    QV.replaced(folder, name, keptAs);
     QV.noteSaved(folder, name);
     // The folder takes files again: what it refused before follows now.
     QV.retryFailedSaves();
@@ -49,9 +51,12 @@ std::optional<Json> loadDataFile(ToolkitCore& QV, const std::string& baseName, F
         QV.console("could not load data file: " + name);
         return std::nullopt;
     }
-    std::optional<Json> value = decodeJson(*text, NullRule::ZeroBeforeComma);
+    bool repaired = false;
+    std::optional<Json> value = decodeJsonRepairing(*text, NullRule::ZeroBeforeComma, &repaired);
     if (!value)
         QV.noteDamaged(folder, name, "not JSON the journal can decode");
+    else if (repaired)
+        QV.noteDamaged(folder, name, "some of its texts hold bytes that are not valid UTF-8", true);
     else
         QV.noteReadable(folder, name);
     return value;
@@ -68,24 +73,41 @@ bool saveDataFile(ToolkitCore& QV, const std::string& baseName, const Json& valu
 std::vector<bool> saveDataFiles(ToolkitCore& QV, const std::vector<DataFile>& files, Folder folder) {
     // Names, damaged copies set aside and encoding stay on this thread; only the writes run beside it.
     std::vector<bool> written(files.size(), false);
-    std::vector<std::string> names(files.size()), bytes(files.size());
+    std::vector<std::string> names(files.size()), bytes(files.size()), keptAs(files.size()), errors(files.size());
+    std::vector<std::optional<engine::KeepAside>> keeps(files.size());
     std::vector<char> ready(files.size(), 0), done(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].baseName.empty() || !files[i].value) continue;
         names[i] = dataFileName(files[i].baseName, files[i].dataOnly);
-        if (!QV.setAsideIfDamaged(folder, names[i])) continue;
+        if (!QV.mayReplace(folder, names[i], keeps[i])) {
+            QV.noteSaveRefused();
+            continue;
+        }
         bytes[i] = encodeIndented(*files[i].value);
         ready[i] = 1;
     }
     std::vector<std::thread> writers;
     for (size_t i = 0; i < files.size(); ++i)
         if (ready[i])
-            writers.emplace_back([&QV, &names, &bytes, &done, folder, i] { done[i] = QV.files.write(folder, names[i], bytes[i]); });
+            writers.emplace_back([&QV, &names, &bytes, &keeps, &keptAs, &errors, &done, folder, i] {
+                done[i] = QV.files.replace(folder, names[i], bytes[i], keeps[i] ? &*keeps[i] : nullptr, &keptAs[i], &errors[i]);
+            });
     for (std::thread& writer : writers) writer.join();
+    bool anyWritten = false, anyFailed = false;
     for (size_t i = 0; i < files.size(); ++i) {
         written[i] = done[i] != 0;
-        if (ready[i] && !written[i]) QV.log.line("could not write " + names[i]);
+        if (!ready[i]) continue;
+        if (written[i]) {
+            QV.replaced(folder, names[i], keptAs[i]);
+            QV.noteSaved(folder, names[i]);
+            anyWritten = true;
+        } else {
+            QV.noteSaveFailed(folder, names[i], errors[i]);
+            anyFailed = true;
+        }
     }
+    // The folder takes files again: what it refused before follows now.
+    if (anyWritten && !anyFailed) QV.retryFailedSaves();
     return written;
 }
 
@@ -106,11 +128,18 @@ void loadDefaults(ToolkitCore& QV) {
     const std::optional<std::string> text = readNoting(QV, Folder::Documents, QV.prefsFile);
     if (!text) {
         if (!QV.isUnreadable(Folder::Documents, QV.prefsFile)) QV.log.line("defaults file not found");
-    } else if (std::optional<Json> value = decodeJson(*text, NullRule::Keep); value && value->is_object()) {
-        QV.lobal = std::move(*value);
-    } else {
-        QV.noteDamaged(Folder::Documents, QV.prefsFile, value ? "not a settings record" : "not JSON");
+        setDefaults(QV);
+        return;
     }
+    bool repaired = false;
+    std::optional<Json> value = decodeJsonRepairing(*text, NullRule::Keep, &repaired);
+    if (!value)
+        QV.noteDamaged(Folder::Documents, QV.prefsFile, "not JSON");
+    else if (!value->is_object())
+        QV.noteDamaged(Folder::Documents, QV.prefsFile, "not a settings record");
+    else if (repaired)
+        QV.noteDamaged(Folder::Documents, QV.prefsFile, "some of its texts hold bytes that are not valid UTF-8", true);
+    if (value && value->is_object()) QV.lobal = std::move(*value);
     setDefaults(QV);
 }
 

@@ -25,7 +25,11 @@ ToolkitCore::ToolkitCore(const Platform& platform)
       deviceInfo(platform.device),
       device(deviceFlagsFrom(platform.device)),
       appName(platform.device.appName),
-      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {}
+      rng_(static_cast<uint64_t>(platform.wall.epochSeconds())) {
+    if (!deviceInfo.saltUnreadable.empty())
+        noteUnreadable(engine::Folder::Documents, ".device_salt", deviceInfo.saltUnreadable,
+                       "Until it can be read, the journal gives this device another identifier each time it starts.");
+}
 
 void ToolkitCore::console(const Json& message) {
     if (!(DEBUG || device.isSimulator || device.isHTML5)) return;
@@ -54,13 +58,31 @@ std::string ToolkitCore::fetchUID(const std::string& prefix) {
     return prefix + std::to_string(wall.epochSeconds()) + std::to_string(random(999));
 }
 
-void ToolkitCore::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why) {
-    if (damaged_.insert({{folder, name}, "damaged"}).second)
-        log.line("cannot read " + name + " (" + why + "): it is kept as it is until it is replaced");
+std::string ToolkitCore::stamp() const { return compactStamp(wall.now()); }
+
+engine::KeepAside ToolkitCore::keepReplaced() const { return engine::keepReplaced(stamp()); }
+
+void ToolkitCore::noteDamaged(engine::Folder folder, const std::string& name, const std::string& why, bool repairedText) {
+    if (damaged_.count({folder, name}) && damaged_.at({folder, name}).label == engine::kDamagedLabel) return;
+    std::string error;
+    const std::optional<std::string> kept = files.keepCopy(folder, name, engine::keepDamaged(stamp()), &error);
+    damaged_[{folder, name}] = {engine::kDamagedLabel, kept.value_or("")};
+    std::string line = "\"" + name + "\" in the folder " + folderText(folder) + ": " + why + ".";
+    line += repairedText ? " Each byte that is not valid text was read as \"\xEF\xBF\xBD\"; everything else was read as it was."
+                         : " What the journal could not read in it is not shown.";
+    if (kept) {
+        log.line("cannot read " + name + " as it should be (" + why + "): kept as " + *kept);
+        line += " The file as it was is kept as \"" + *kept + "\".";
+    } else {
+        log.line("cannot read " + name + " as it should be (" + why + "), nor keep a copy (" + error +
+                 "): it is not written over");
+        line += " A copy could not be kept (" + error + "), so the journal does not write over it.";
+    }
+    untoldDamaged_.push_back(line);
 }
 
 void ToolkitCore::noteReplaced(engine::Folder folder, const std::string& name, const std::string& why) {
-    damaged_[{folder, name}] = "replaced";
+    damaged_[{folder, name}] = {engine::kReplacedLabel, ""};
     log.line(name + " is about to be replaced (" + why + "): the present file is kept aside");
 }
 
@@ -70,38 +92,24 @@ bool ToolkitCore::isNotedDamaged(engine::Folder folder, const std::string& name)
     return damaged_.count({folder, name}) > 0;
 }
 
-bool ToolkitCore::setAsideIfDamaged(engine::Folder folder, const std::string& name) {
+bool ToolkitCore::mayReplace(engine::Folder folder, const std::string& name, std::optional<engine::KeepAside>& keep) {
+    keep.reset();
     if (isUnreadable(folder, name)) {
         log.line(name + " could not be read: it is not written over in this run");
         return false;
     }
-    if (!isNotedDamaged(folder, name)) return true;
-    if (!files.exists(folder, name)) {
-        noteReadable(folder, name);
-        return true;
-    }
-    if (std::optional<std::string> aside = moveAside(files, folder, name, asideBase(name, damaged_.at({folder, name})))) {
-        log.line("file " + name + " kept as " + *aside);
-        noteReadable(folder, name);
-        return true;
-    }
-    log.line("damaged file " + name + " could not be moved aside: it is not replaced");
-    return false;
+    const auto noted = damaged_.find({folder, name});
+    if (noted == damaged_.end()) return true;
+    if (noted->second.label == engine::kReplacedLabel)
+        keep = keepReplaced();
+    else if (noted->second.keptAs.empty())
+        keep = engine::keepDamaged(stamp());  // it could not be kept when found: the write keeps it first
+    return true;
 }
 
-std::string ToolkitCore::asideBase(const std::string& name, const std::string& label) const {
-    return name + "." + label + "-" + compactStamp(wall.now());
-}
-
-std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder, const std::string& name,
-                                     const std::string& base) {
-    for (int n = 1; n <= 1000; ++n) {
-        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (files.exists(folder, aside)) continue;
-        if (files.renameNoReplace(folder, name, aside)) return aside;
-        if (!files.exists(folder, aside)) break;  // not a race for the name: the folder refuses
-    }
-    return std::nullopt;
+void ToolkitCore::replaced(engine::Folder folder, const std::string& name, const std::string& keptAs) {
+    if (!keptAs.empty()) log.line("file " + name + " kept as " + keptAs);
+    noteReadable(folder, name);
 }
 
 }  // namespace qv
@@ -112,24 +120,37 @@ std::string ToolkitCore::folderText(engine::Folder folder) const {
     return "\"" + files.folder(folder).string() + "\"";
 }
 
-void ToolkitCore::noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason) {
+void ToolkitCore::noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason,
+                             const std::string& consequence) {
     if (!unreadable_.insert({folder, name}).second) return;
     log.line("cannot read " + name + " (" + reason + "): it is kept as it is and not written over");
-    untold_.push_back("\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + ".");
+    untoldUnreadable_.push_back("\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + "." +
+                                (consequence.empty() ? "" : " " + consequence));
 }
 
 bool ToolkitCore::isUnreadable(engine::Folder folder, const std::string& name) const {
     return unreadable_.count({folder, name}) > 0;
 }
 
-void ToolkitCore::tellUnreadable() {
-    if (untold_.empty()) return;
-    std::string message = untold_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
-    for (const std::string& line : untold_) message += line + "\n";
-    message += "The journal leaves them as they are and does not write over them. What you enter now is kept "
-               "in memory only until the journal is started again with the files readable.";
-    untold_.clear();
-    alert("Cannot read your data", message);
+void ToolkitCore::tellFileProblems() {
+    if (untoldUnreadable_.empty() && untoldDamaged_.empty()) return;
+    std::string message;
+    if (!untoldUnreadable_.empty()) {
+        message += untoldUnreadable_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
+        for (const std::string& line : untoldUnreadable_) message += line + "\n";
+        message += "The journal leaves them as they are and does not write over them. What you enter now is kept "
+                   "in memory only until the journal is started again with the files readable.";
+    }
+    if (!untoldDamaged_.empty()) {
+        if (!message.empty()) message += "\n\n";
+        message += untoldDamaged_.size() == 1 ? "This file is damaged:\n" : "These files are damaged:\n";
+        for (const std::string& line : untoldDamaged_) message += line + "\n";
+        message += "The next save writes what the journal shows in their place; the kept copies stay as they are.";
+    }
+    const bool unreadable = !untoldUnreadable_.empty();
+    untoldUnreadable_.clear();
+    untoldDamaged_.clear();
+    alert(unreadable ? "Cannot read your data" : "Damaged data", message);
 }
 
 void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason) {

@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's side that needs no screen: the debug console, the device flags, the settings
 // record lobal with its defaults globalist, the random generator, and the record of files that
-// could not be read or written (so the first write over one keeps the damaged file aside). The
+// could not be read or written (told to the user, and kept aside before anything replaces them). The
 // journal's data run on it alone (model tests, the fuzz target); Toolkit adds the screen.
 #include <cstdint>
 #include <functional>
@@ -90,28 +90,35 @@ public:
     std::string fetchUID(const std::string& prefix);
 
     // A file that exists but could not be used (undecodable, or of a shape the journal cannot
-    // read). The next write over it first moves it aside.
-    void noteDamaged(engine::Folder folder, const std::string& name, const std::string& why);
-    // A readable file that the next write replaces with older content (the start-up rescue of a
-    // month file): it is moved aside like a damaged one, under the label "replaced".
+    // read): a copy is kept beside it at once (name + ".damaged-" + local time; an identical
+    // earlier copy serves), and the next tellFileProblems() names the file and its copy. With
+    // repairedText, the file was read with its bytes of broken UTF-8 read as U+FFFD, and the
+    // alert says so.
+    void noteDamaged(engine::Folder folder, const std::string& name, const std::string& why, bool repairedText = false);
+    // A readable file that the next write replaces with other content (the start-up rescue of a
+    // month file, the year check): that write keeps it aside under the label "replaced".
     void noteReplaced(engine::Folder folder, const std::string& name, const std::string& why);
     void noteReadable(engine::Folder folder, const std::string& name);
     bool isNotedDamaged(engine::Folder folder, const std::string& name) const;
-    // Before a write over name: moves a noted damaged file to name + ".damaged-" + local time
-    // (".replaced-" for a noted replaced one; with "-2", "-3", ... when that name is taken; an
-    // earlier kept copy is never replaced).
-    // False when the damaged file is still in the way, or could not be read at all: the caller
-    // must not write.
-    bool setAsideIfDamaged(engine::Folder folder, const std::string& name);
-    // name + "." + label + "-" + local time: the name a file kept aside now starts with.
-    std::string asideBase(const std::string& name, const std::string& label) const;
+    // What a write over name must keep of the file there: nothing, a replaced copy, or a damaged
+    // copy that could not be kept when it was found. False when the write must not happen: the
+    // file could not be read at all.
+    bool mayReplace(engine::Folder folder, const std::string& name, std::optional<engine::KeepAside>& keep);
+    // After a write over name through mayReplace's keep: the file holds what the journal wrote;
+    // keptAs is where the file it replaced went ("" when nowhere).
+    void replaced(engine::Folder folder, const std::string& name, const std::string& keptAs);
+    // The keeping of a replaced file, stamped with the local time now.
+    engine::KeepAside keepReplaced() const;
 
     // A file that is there but could not be read (no permission, an I/O error): it is not
-    // missing, so nothing writes over it for the rest of the run. tellUnreadable() shows the
-    // files noted since the last call in one alert, with each one's folder and reason.
-    void noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason);
+    // missing, so nothing writes over it for the rest of the run. consequence, when given, ends
+    // its line in the alert.
+    void noteUnreadable(engine::Folder folder, const std::string& name, const std::string& reason,
+                        const std::string& consequence = "");
     bool isUnreadable(engine::Folder folder, const std::string& name) const;
-    void tellUnreadable();
+    // One alert for the unreadable and damaged files noted since the last call: each one's
+    // folder, its fault and where a damaged one was kept.
+    void tellFileProblems();
 
     // Saves that did not reach the disk. The first failure (since everything was last saved)
     // tells the user, naming the folder and the reason; the file is written again from memory
@@ -131,21 +138,23 @@ public:
 
 private:
     std::string folderText(engine::Folder folder) const;
+    std::string stamp() const;
     std::mt19937_64 rng_;
     std::set<std::pair<engine::Folder, std::string>> unreadable_;
-    std::vector<std::string> untold_;  // unreadable files not yet shown to the user
+    std::vector<std::string> untoldUnreadable_;  // lines of the next alert, one per file
+    std::vector<std::string> untoldDamaged_;
     std::set<std::pair<engine::Folder, std::string>> failedSaves_;
     int saveFailures_ = 0;
     bool saveFailureTold_ = false;
     bool retrying_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for work the engine runs later
-    // Noted files and the label of their kept copy ("damaged" or "replaced").
-    std::map<std::pair<engine::Folder, std::string>, std::string> damaged_;
+    // Noted files: a damaged one with its kept copy ("" while it could not be kept), or one a
+    // write is to replace (label "replaced").
+    struct Noted {
+        std::string label;
+        std::string keptAs;
+    };
+    std::map<std::pair<engine::Folder, std::string>, Noted> damaged_;
 };
-
-// Renames name to base, or base + "-2", "-3", ... (the first that is free; a kept copy is never
-// replaced). The name it now has, or nothing when it could not be moved. Any thread.
-std::optional<std::string> moveAside(engine::Files& files, engine::Folder folder, const std::string& name,
-                                     const std::string& base);
 
 }  // namespace qv

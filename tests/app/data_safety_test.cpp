@@ -79,6 +79,10 @@ TEST_F(DataSafetyTest, KilledWritesLeaveNothingAfterTheNextStart) {
     putTemporary(".wendleDat_Mar.json.tmp42", "half");
     fs::create_directories(folders.documents() / app::kArchiveFolder);
     TempFolders::put(folders.documents() / app::kArchiveFolder / ".wendleDat_Mar.2026.json.tmp9", "half");
+    // The tokens a killed write of the credentials left under its temporary name go too.
+    const fs::path credentials = folders.documents() / ".credentials";
+    fs::create_directories(credentials);
+    TempFolders::put(credentials / ".secrets.json.tmp77", R"({"access_token":"sl.secret","refresh_token":"r"})");
     // Names that only look alike stay, and so does a folder.
     putDocument(".notes.tmp", "mine");
     putDocument("wendleDat_Mar.json.tmp5", "mine");
@@ -88,11 +92,34 @@ TEST_F(DataSafetyTest, KilledWritesLeaveNothingAfterTheNextStart) {
     EXPECT_TRUE(leftovers(folders.documents()).size() == 1 && fs::is_directory(folders.documents() / ".photos.tmp12"));
     EXPECT_TRUE(leftovers(folders.temporary()).empty());
     EXPECT_TRUE(leftovers(folders.documents() / app::kArchiveFolder).empty());
+    EXPECT_TRUE(leftovers(credentials).empty());
     EXPECT_TRUE(hasDocument(".notes.tmp"));
     EXPECT_TRUE(hasDocument("wendleDat_Mar.json.tmp5"));
     if (hasDocument("wendleDat_Mar.json")) {
         EXPECT_NO_THROW(documentJson("wendleDat_Mar.json")) << "the month file is always whole";
     }
+}
+
+// The device identifier's salt that cannot be read is told like any other such file.
+TEST_F(DataSafetyTest, AnUnreadableDeviceSaltIsTold) {
+    Setup setup;
+    setup.saltUnreadable = "Permission denied";
+    start(setup);
+    const std::string told = alertText();
+    EXPECT_NE(told.find("\".device_salt\" in the folder \"" + documentsPath() + "\": Permission denied."), std::string::npos) << told;
+    EXPECT_NE(told.find("another identifier"), std::string::npos) << told;
+}
+
+// A damaged month is told at start-up, with where the file as it was is kept.
+TEST_F(DataSafetyTest, ADamagedMonthIsToldWithWhereItIsKept) {
+    putDocument("Defaults.json", R"({"UID":"FF1","interactiveHelp":true})");
+    putDocument("wendleDat_Mar.json", R"({"R":{"Itch":[1,2)");
+    start("2027-03-15 10:00");
+    const std::string told = alertText();
+    EXPECT_NE(told.find("Damaged data"), std::string::npos) << told;
+    EXPECT_NE(told.find("\"wendleDat_Mar.json\" in the folder \"" + documentsPath() + "\""), std::string::npos) << told;
+    EXPECT_NE(told.find("kept as \"wendleDat_Mar.json.damaged-20270315T100000\""), std::string::npos) << told;
+    EXPECT_EQ(document("wendleDat_Mar.json.damaged-20270315T100000"), R"({"R":{"Itch":[1,2)");
 }
 
 // A file that is there but cannot be read is not a missing one: the alert names it, its folder

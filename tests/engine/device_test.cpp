@@ -44,6 +44,26 @@ TEST(DeviceFacts, IdentifierIsStableForAnInstallationAndNeverTheMachineId) {
     EXPECT_EQ(facts.appVersion, "2.21");
 }
 
+// A salt file that is there but cannot be read is never replaced: the reason goes with the facts
+// (the journal tells it), and only this run has an identifier of its own.
+TEST(DeviceFacts, AnUnreadableSaltIsToldAndNeverReplaced) {
+    TempFolder folder;
+    engine::Log log;
+    log.setEcho(false);
+    engine::Files files{folder / "documents", folder / "temp"};
+    const auto first = engine::readDeviceFacts(files, log, "device", {});
+    EXPECT_EQ(first.saltUnreadable, "");
+    const auto salt = files.read(engine::Folder::Documents, ".device_salt");
+    ASSERT_TRUE(salt);
+    files.refuseReadsForTest(".device_salt");
+    const auto refused = engine::readDeviceFacts(files, log, "device", {});
+    EXPECT_EQ(refused.saltUnreadable, "Permission denied");
+    EXPECT_NE(refused.deviceId, first.deviceId);
+    files.refuseReadsForTest("");
+    EXPECT_EQ(files.read(engine::Folder::Documents, ".device_salt"), salt) << "the salt file is as it was";
+    EXPECT_EQ(engine::readDeviceFacts(files, log, "device", {}).deviceId, first.deviceId);
+}
+
 TEST(Device, RandomNumbersRepeatFromASeedAndCoverTheirRange) {
     engine::Log log;
     log.setEcho(false);

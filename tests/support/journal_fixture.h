@@ -20,6 +20,7 @@ protected:
         std::string environment = "device";
         engine::ScreenSpec screen;  // 1080 x 2340 pixels: a band of 210 units
         std::string deviceId;
+        std::string saltUnreadable;  // as the device facts give it
         nlohmann::json build = nlohmann::json::object();
     };
 
@@ -37,6 +38,7 @@ protected:
         config.screen = setup.screen;
         config.device.environment = setup.environment;
         config.device.deviceId = setup.deviceId;
+        config.device.saltUnreadable = setup.saltUnreadable;
         engine = std::make_unique<engine::Engine>(config);
         // startJournal's steps, with the real home scene replaced by a stand-in that counts its
         // shows (or left out), so the start-up is tested on its own.

@@ -96,9 +96,9 @@ TEST_F(SaveLoadTest, MissingSettingsFileGivesTheDefaults) {
     EXPECT_TRUE(parts.log.contains("defaults file not found"));
 }
 
-// A file that did not decode is moved aside, under a name showing what and when, before the
-// first write over it; an earlier kept copy is never replaced.
-TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
+// A file that did not decode is kept beside it when it is read, under a name showing what and
+// when, and the alert names both; an earlier kept copy is never replaced.
+TEST_F(SaveLoadTest, DamagedFileIsKeptAsideAndTold) {
     const Json emptyRecord = Json::object();
     const struct {
         std::string file, content;
@@ -116,15 +116,21 @@ TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
         {"Defaults.json", R"([1,2,3])", [&] { qv::loadDefaults(QV); return QV.lobal.is_object(); },
          [&] { return qv::saveDefaults(QV); }},
     };
+    std::string shown;
+    QV.hooks.alert = [&](const std::string& head, const std::string& message) { shown = head + "|" + message; };
     for (const auto& c : cases) {
         std::filesystem::remove_all(docs());
         std::filesystem::create_directories(docs());
         TempFolders::put(docs() / c.file, c.content);
         ASSERT_TRUE(c.load()) << c.file;
-        ASSERT_TRUE(c.save()) << c.file;
         const std::string aside = c.file + ".damaged-20270307T100000";
         EXPECT_EQ(TempFolders::get(docs() / aside), c.content) << c.file;
-        EXPECT_TRUE(parts.log.contains("file " + c.file + " kept as " + aside));
+        EXPECT_EQ(TempFolders::get(docs() / c.file), c.content) << "the file stays until it is written over";
+        QV.tellFileProblems();
+        EXPECT_EQ(shown.rfind("Damaged data|This file is damaged:\n\"" + c.file + "\" in the folder", 0), 0u) << shown;
+        EXPECT_NE(shown.find("The file as it was is kept as \"" + aside + "\"."), std::string::npos) << shown;
+        ASSERT_TRUE(c.save()) << c.file;
+        EXPECT_EQ(TempFolders::get(docs() / aside), c.content) << c.file;
 
         // Damaged again in the same second: the earlier copy stays, the new one gets "-2".
         TempFolders::put(docs() / c.file, c.content + "!");
@@ -135,7 +141,48 @@ TEST_F(SaveLoadTest, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
         // A readable file is replaced as usual, with no copy.
         c.save();
         EXPECT_EQ(TempFolders::names(docs()).size(), 3u) << c.file;
+        QV.tellFileProblems();
     }
+}
+
+// Read again at each start while nothing writes over it, a damaged file keeps one copy.
+TEST_F(SaveLoadTest, ADamagedFileReadAgainKeepsItsOneCopy) {
+    TempFolders::put(docs() / "wendleDat_Mar.json", "{\"R\":");
+    for (int start = 0; start < 3; ++start) {
+        qv::Toolkit again{parts.platform()};
+        EXPECT_FALSE(qv::loadDataFile(again, "wendleDat_Mar", Folder::Documents, true));
+        parts.setClock("2027-03-0" + std::to_string(8 + start) + " 10:00");
+    }
+    EXPECT_EQ(TempFolders::names(docs()), (std::vector<std::string>{"wendleDat_Mar.json", "wendleDat_Mar.json.damaged-20270307T100000"}));
+}
+
+// A note with bytes that are not UTF-8 costs only those bytes: each reads as U+FFFD, the rest of
+// the month reads as it was, the original is kept and the alert says so. Such bytes outside a
+// text leave the file undecodable.
+TEST_F(SaveLoadTest, BytesThatAreNotUtf8InATextReadAsReplacementCharacters) {
+    const std::string original = "{\"R\":{\"Queasy\":[3,4],\"notes\":[\"caf\xE9 ok\",\"\xC0\xAF\xED\xA0\x80 x\xF4\x90\x80\x80\",\"\xC3\xA9\"]}}";
+    const std::string mark = "\xEF\xBF\xBD";
+    TempFolders::put(docs() / "wendleDat_Mar.json", original);
+    std::string shown;
+    QV.hooks.alert = [&](const std::string& head, const std::string& message) { shown = head + "|" + message; };
+    const auto month = qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true);
+    ASSERT_TRUE(month);
+    EXPECT_EQ((*month)["R"]["Queasy"], Json::array({3, 4}));
+    EXPECT_EQ((*month)["R"]["notes"][0], "caf" + mark + " ok");
+    EXPECT_EQ((*month)["R"]["notes"][1], mark + mark + mark + mark + mark + " x" + mark + mark + mark + mark);
+    EXPECT_EQ((*month)["R"]["notes"][2], "\xC3\xA9") << "well-formed text is kept";
+    const std::string aside = "wendleDat_Mar.json.damaged-20270307T100000";
+    EXPECT_EQ(TempFolders::get(docs() / aside), original);
+    QV.tellFileProblems();
+    EXPECT_NE(shown.find("Each byte that is not valid text was read as \"" + mark + "\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find(aside), std::string::npos) << shown;
+    ASSERT_TRUE(qv::saveDataFile(QV, "wendleDat_Mar", *month, Folder::Documents, true));
+    EXPECT_EQ(qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true), month);
+    EXPECT_EQ(TempFolders::get(docs() / aside), original);
+
+    TempFolders::put(docs() / "wendleDat_Feb.json", "{\"R\":{\"Queasy\":[3,\xFF]}}");
+    EXPECT_FALSE(qv::loadDataFile(QV, "wendleDat_Feb", Folder::Documents, true));
+    EXPECT_TRUE(QV.isNotedDamaged(Folder::Documents, "wendleDat_Feb.json"));
 }
 
 TEST_F(SaveLoadTest, FilesWrittenTogetherAreEachWrittenOrReportedAlone) {
@@ -154,13 +201,14 @@ TEST_F(SaveLoadTest, FilesWrittenTogetherAreEachWrittenOrReportedAlone) {
     EXPECT_FALSE(std::filesystem::exists(docs() / "wendleDat_Dec.json"));
 }
 
-TEST_F(SaveLoadTest, ADamagedFileThatWasRescuedMeanwhileIsNotMovedAside) {
+TEST_F(SaveLoadTest, ADamagedFileThatWasRescuedMeanwhileIsKeptOnce) {
     TempFolders::put(docs() / "wendleDat_Mar.json", "{");
     EXPECT_FALSE(qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true));
     TempFolders::put(docs() / "wendleDat_Mar.json", "{}");
     EXPECT_TRUE(qv::loadDataFile(QV, "wendleDat_Mar", Folder::Documents, true));
     qv::saveDataFile(QV, "wendleDat_Mar", Json::object(), Folder::Documents, true);
-    EXPECT_EQ(TempFolders::names(docs()), std::vector<std::string>{"wendleDat_Mar.json"});
+    EXPECT_EQ(TempFolders::names(docs()), (std::vector<std::string>{"wendleDat_Mar.json", "wendleDat_Mar.json.damaged-20270307T100000"}));
+    EXPECT_EQ(TempFolders::get(docs() / "wendleDat_Mar.json.damaged-20270307T100000"), "{");
 }
 
 }  // namespace

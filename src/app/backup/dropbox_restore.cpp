@@ -58,29 +58,17 @@ void stop(App& app, const std::shared_ptr<RestoreRun>& run, const std::string& r
 // What writing one staged file did.
 struct Written {
     bool ok = false;    // the journal's file holds the staged bytes
-    std::string aside;  // where the file it replaced was kept
+    std::string aside;  // where the file it replaced was kept ("" when it held the same bytes)
 };
 
-// Beside the loop: each staged file over the journal's; a journal file that differs is first
-// kept aside under its aside name (base + "-2", ... when taken). A file that cannot be moved
-// aside is not written.
+// Beside the loop: each staged file over the journal's, through the files' one swap, which keeps
+// a journal file that differs aside first (the newest three copies of each file stay).
 std::vector<Written> writeStaged(engine::Files& files, const std::vector<RestoreRun::Staged>& staged,
-                                 const std::vector<std::string>& asideBases, const std::vector<bool>& writable) {
+                                 const engine::KeepAside& keep, const std::vector<bool>& writable) {
     std::vector<Written> out(staged.size());
     for (size_t i = 0; i < staged.size(); ++i) {
         const RestoreRun::Staged& file = staged[i];
-        if (!writable[i]) continue;
-        const std::optional<std::string> local = files.read(engine::Folder::Documents, file.fileName);
-        if (local && *local == file.bytes) {
-            out[i].ok = true;
-            continue;
-        }
-        if (files.exists(engine::Folder::Documents, file.fileName)) {
-            std::optional<std::string> aside = qv::moveAside(files, engine::Folder::Documents, file.fileName, asideBases[i]);
-            if (!aside) continue;
-            out[i].aside = std::move(*aside);
-        }
-        out[i].ok = files.write(engine::Folder::Documents, file.fileName, file.bytes);
+        if (writable[i]) out[i].ok = files.replace(engine::Folder::Documents, file.fileName, file.bytes, &keep, &out[i].aside);
     }
     return out;
 }
@@ -169,10 +157,9 @@ void adopt(App& app, const std::shared_ptr<RestoreRun>& run, const std::vector<W
 
 void finish(App& app, const std::shared_ptr<RestoreRun>& run) {
     if (app.network->restore != run) return;
-    std::vector<std::string> bases;
+    const engine::KeepAside keep = app.QV.keepReplaced();
     std::vector<bool> writable;
     for (const RestoreRun::Staged& file : run->staged) {
-        bases.push_back(app.QV.asideBase(file.fileName, "replaced"));
         // A file that is there but could not be read is never written over in this run.
         const bool unreadable = app.QV.isUnreadable(qv::Folder::Documents, file.fileName);
         if (unreadable) app.QV.log.line(file.fileName + " could not be read: the restore does not write over it");
@@ -181,11 +168,11 @@ void finish(App& app, const std::shared_ptr<RestoreRun>& run) {
     engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
     const std::string current = app.currentMonth();
     if (!background)
-        return adopt(app, run, writeStaged(app.engine().files(), run->staged, bases, writable),
+        return adopt(app, run, writeStaged(app.engine().files(), run->staged, keep, writable),
                      readOtherMonths(app.engine().files(), current, *run));
-    background->run([&app, run, current, bases = std::move(bases), writable = std::move(writable)]() -> std::function<void()> {
+    background->run([&app, run, current, keep, writable = std::move(writable)]() -> std::function<void()> {
         engine::Files& files = app.engine().files();
-        auto written = std::make_shared<std::vector<Written>>(writeStaged(files, run->staged, bases, writable));
+        auto written = std::make_shared<std::vector<Written>>(writeStaged(files, run->staged, keep, writable));
         auto known = std::make_shared<KnownMonths>(readOtherMonths(files, current, *run));
         return [&app, run, written, known] { adopt(app, run, *written, std::move(*known)); };
     });

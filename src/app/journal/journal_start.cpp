@@ -95,12 +95,11 @@ void loadMonthData(JournalState& app) {
 }
 
 // What killed writes left behind, before anything is written: only the atomic writer's own
-// temporary files, only in the journal's folders.
+// temporary files, only in the journal's folders and the folders inside them (the archive of
+// older years, the credentials).
 void removeLeftoverTemporaries(JournalState& app) {
     engine::Files& files = app.QV.files;
-    int removed = files.removeLeftoverTemporaries(qv::Folder::Documents) +
-                  files.removeLeftoverTemporaries(qv::Folder::Temporary) +
-                  engine::removeLeftoverTemporariesIn(files.folder(qv::Folder::Documents) / kArchiveFolder);
+    const int removed = files.removeLeftoverTemporaries(qv::Folder::Documents) + files.removeLeftoverTemporaries(qv::Folder::Temporary);
     if (removed > 0) app.QV.log.line("removed " + std::to_string(removed) + " temporary files left by interrupted saves");
 }
 

@@ -63,7 +63,7 @@ void resumeJournal(App& app) {
         if (app.hooks.fetchDevMessages) app.hooks.fetchDevMessages();
     });
     restartWendle(app);
-    app.QV.tellUnreadable();
+    app.QV.tellFileProblems();
 }
 
 void onSystemEvent(App& app, const engine::AppEvent& event) {

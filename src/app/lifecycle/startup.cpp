@@ -108,7 +108,7 @@ void runStartup(App& app) {
     loadMonthData(app);
     finishSetup(app);
     restartWendle(app);
-    app.QV.tellUnreadable();
+    app.QV.tellFileProblems();
 }
 
 std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& buildSettings,

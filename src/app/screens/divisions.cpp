@@ -225,7 +225,10 @@ void finishSave(const DivisionsPtr& s) {
         const Row& row = s->rows[static_cast<size_t>(i)];
         rows.push_back({row.key, row.name, s->starts[static_cast<size_t>(i)], row.swatch});
     }
+    // This screen tells a failure in its own words; the files wait for the next save as any other.
+    app.QV.callerTellsSaveFailures = true;
     const bool written = saveDivisions(app, rows, s->count);
+    app.QV.callerTellsSaveFailures = false;
     for (int i = 0; i < MAXDIVS; ++i) s->rows[static_cast<size_t>(i)].inUse = i < s->count;
     layOut(*s);
     app.engine().dispatchEvent("changeTimeDiv");
@@ -233,8 +236,8 @@ void finishSave(const DivisionsPtr& s) {
     app.nav.goHome();
     if (!written)
         qv::alert(app.QV, "Not saved",
-                  "The divisions are in use, but not every file could be written. They will be written again "
-                  "when the app closes.");
+                  "The divisions are in use, but not every file could be written. They are written again at "
+                  "the next save that works and when the journal is put away.");
 }
 
 void save(const DivisionsPtr& s) {

@@ -28,19 +28,27 @@ std::string printable(std::string text) {
     return text.substr(0, 64);
 }
 
-// The salt that makes this installation's identifier; made once and kept.
-std::string installationSalt(Files& files, Log& log) {
-    if (auto salt = files.read(Folder::Documents, kSaltFile); salt && !salt->empty()) return *salt;
+// The salt that makes this installation's identifier; made once and kept. A salt file that is
+// there but cannot be read is never replaced (*unreadable says why): the identifier of this run
+// alone comes from a salt of its own.
+std::string installationSalt(Files& files, Log& log, std::string* unreadable) {
+    std::string why;
+    if (auto salt = files.read(Folder::Documents, kSaltFile, &why); salt && !salt->empty()) return *salt;
     std::string salt = randomHex(32);
+    if (!why.empty()) {
+        *unreadable = why;
+        log.line("device: cannot read the identifier's salt (" + why + "); it is left as it is, and this run has an identifier of its own");
+        return salt;
+    }
     if (!files.write(Folder::Documents, kSaltFile, salt))
         log.line("device: cannot keep the identifier's salt; the identifier changes at the next start");
     return salt;
 }
 
-std::string deviceIdentifier(Files& files, Log& log) {
+std::string deviceIdentifier(Files& files, Log& log, std::string* saltUnreadable) {
     std::string machineId = firstLineOf("/etc/machine-id");
     if (machineId.empty()) machineId = firstLineOf("/var/lib/dbus/machine-id");
-    return sha256Hex("rozazed-device:" + machineId + ":" + installationSalt(files, log));
+    return sha256Hex("rozazed-device:" + machineId + ":" + installationSalt(files, log, saltUnreadable));
 }
 
 class DesktopDevice final : public Device {
@@ -91,7 +99,7 @@ DeviceFacts readDeviceFacts(Files& files, Log& log, const std::string& environme
     }
     const std::string product = printable(firstLineOf("/sys/class/dmi/id/product_name"));
     facts.model = product.empty() ? "Desktop" : product;
-    facts.deviceId = deviceIdentifier(files, log);
+    facts.deviceId = deviceIdentifier(files, log, &facts.saltUnreadable);
     facts.pixelWidth = screen.widthPx;
     facts.pixelHeight = screen.heightPx;
     return facts;

@@ -78,8 +78,8 @@ private:
         ::close(fd);
         auto secrets = nlohmann::json::parse(text, nullptr, false);
         if (secrets.is_object()) return secrets;
-        // Only once the damaged file is out of the way may a new one take its name.
-        if (!setAsideDamaged()) return std::nullopt;
+        // Only once the damaged file is kept may a new one take its name.
+        if (!keepDamaged(text)) return std::nullopt;
         return nlohmann::json::object();
     }
 
@@ -96,24 +96,20 @@ private:
         return text;
     }
 
-    // A damaged file is kept under a dated name that no earlier kept copy holds
-    // (secrets.json.damaged-YYYYMMDDTHHMMSS, then -2, -3...), never silently overwritten.
-    bool setAsideDamaged() {
+    // A damaged file is kept beside it under a dated name (secrets.json.damaged-YYYYMMDDTHHMMSS,
+    // then -2, -3...), never silently overwritten; the next save replaces it.
+    bool keepDamaged(const std::string& text) {
         char stamp[32] = {};
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &local);
-        const std::string base = std::string(kFileName) + ".damaged-" + stamp;
-        for (int n = 1; n <= 1000; ++n) {
-            const auto aside = folder_ / (n == 1 ? base : base + "-" + std::to_string(n));
-            if (renamePathNoReplace(path_, aside)) {
-                log_.line("credentials: " + path_.string() + " was damaged; kept it as " + aside.string());
-                return true;
-            }
-            if (errno != EEXIST) break;
+        std::string why;
+        if (const auto kept = keepCopy(path_, text, engine::keepDamaged(stamp), CopyBy::Bytes, &why)) {
+            log_.line("credentials: " + path_.string() + " was damaged; kept it as " + (folder_ / *kept).string());
+            return true;
         }
-        log_.line("credentials: " + path_.string() + " is damaged and cannot be moved aside; nothing is stored");
+        log_.line("credentials: " + path_.string() + " is damaged and cannot be kept aside (" + why + "); nothing is stored");
         return false;
     }
 

@@ -16,7 +16,16 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+fs::path xdgFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return fs::path(value) / "rozazed";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / fallback / "rozazed";
+}
+
+}  // namespace
+
+bool writeAllBytes(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -31,57 +40,125 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void fsyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-fs::path xdgFolder(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return fs::path(value) / "rozazed";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / fallback / "rozazed";
+std::optional<std::string> readWholeFile(const fs::path& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = errno == ENOENT ? "" : std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int problem = errno;
+            ::close(fd);
+            if (error) *error = std::strerror(problem);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+namespace {
+
+// The new bytes under a temporary name beside path, synced. Its path, or nothing (*problem set).
+std::optional<fs::path> stage(const fs::path& path, std::string_view bytes, int* problem) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000007));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *problem = errno;
+        return std::nullopt;
+    }
+    *problem = 0;
+    if (!writeAllBytes(fd, bytes) || ::fsync(fd) != 0) *problem = errno ? errno : EIO;
+    if (::close(fd) != 0 && !*problem) *problem = errno;
+    if (*problem) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
 }
 
 }  // namespace
 
-bool atomicWriteFile(const fs::path& path, std::string_view bytes, bool failBeforeRename, std::string* error) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const auto fail = [error](int errnum) {
-        if (error) *error = errnum ? std::strerror(errnum) : "the write was cut short";
+bool replaceFile(const fs::path& path, std::string_view bytes, const ReplaceOptions& options) {
+    const auto fail = [&options](int errnum, const std::string& why = {}) {
+        if (options.error) *options.error = !why.empty() ? why : errnum ? std::strerror(errnum) : "the write was cut short";
         return false;
     };
-    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(rng() % 1000000007));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(errno);
+    const auto stopped = [&options, &path](SwapStep step) { return options.stop && *options.stop && (*options.stop)(step, path); };
+    if (options.keptAs) options.keptAs->clear();
+    if (stopped(SwapStep::Begin)) return fail(0, "stopped for a test");
+    std::optional<std::string> old;
+    if (options.keep) {
+        std::string why;
+        old = readWholeFile(path, &why);
+        if (!old && !why.empty()) return fail(0, "the file there cannot be read (" + why + ")");
+        if (old && *old == bytes) return true;
+    }
     int problem = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) problem = errno;
-    if (::close(fd) != 0 && !problem) problem = errno;
-    if (problem || failBeforeRename) {
-        ::unlink(temp.c_str());
-        return fail(problem);
+    const std::optional<fs::path> temp = stage(path, bytes, &problem);
+    if (!temp) return fail(problem);
+    if (stopped(SwapStep::Staged)) return fail(0, "stopped for a test");
+    if (options.failBeforeRename) {
+        ::unlink(temp->c_str());
+        return fail(0);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (old) {
+        std::string why;
+        std::optional<std::string> kept = keepCopy(path, *old, *options.keep, CopyBy::Link, &why);
+        if (!kept) {
+            ::unlink(temp->c_str());
+            return fail(0, "the file there cannot be kept aside (" + why + ")");
+        }
+        if (options.keptAs) *options.keptAs = *kept;
+        if (stopped(SwapStep::KeptAside)) return fail(0, "stopped for a test");
+    }
+    if (::rename(temp->c_str(), path.c_str()) != 0) {
         problem = errno;
-        ::unlink(temp.c_str());
+        ::unlink(temp->c_str());
         return fail(problem);
     }
-    fsyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    if (stopped(SwapStep::Renamed)) return fail(0, "stopped for a test");
+    syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    if (stopped(SwapStep::Synced)) return fail(0, "stopped for a test");
     return true;
 }
 
+bool atomicWriteFile(const fs::path& path, std::string_view bytes, bool failBeforeRename, std::string* error) {
+    return replaceFile(path, bytes, {.error = error, .failBeforeRename = failBeforeRename});
+}
+
+namespace {
+
+// Makes a missing folder, private to the user.
+void makeFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::exists(folder, ec)) return;
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, ec);
+}
+
+}  // namespace
+
 Files::Files(fs::path documents, fs::path temporary)
     : documents_(std::move(documents)), temporary_(std::move(temporary)) {
-    for (const auto& folder : {documents_, temporary_}) {
-        std::error_code ec;
-        if (!fs::exists(folder, ec)) {
-            fs::create_directories(folder, ec);
-            fs::permissions(folder, fs::perms::owner_all, ec);
-        }
-    }
+    makeFolder(documents_);
+    makeFolder(temporary_);
 }
 
 fs::path Files::defaultDocuments() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
@@ -94,6 +171,14 @@ std::optional<fs::path> Files::pathOf(Folder f, std::string_view name) const {
         name.find('\0') != std::string_view::npos)
         return std::nullopt;
     return folder(f) / fs::path(std::string(name));
+}
+
+std::optional<fs::path> Files::pathToWrite(Folder f, std::string_view name) const {
+    std::optional<fs::path> path = pathOf(f, name);
+    // Only the scratch folder comes back by itself: a missing documents folder is not the
+    // journal's to make again behind the user's back (an unmounted disk, a moved folder).
+    if (path && f == Folder::Temporary) makeFolder(temporary_);
+    return path;
 }
 
 bool Files::exists(Folder f, std::string_view name) const {
@@ -118,27 +203,20 @@ std::optional<std::string> Files::read(Folder f, std::string_view name, std::str
     }
     if (!fs::is_regular_file(status)) return unreadable("it is not a plain file");
     if (!refusedRead_.empty() && name == refusedRead_) return unreadable(std::strerror(EACCES));
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return unreadable(std::strerror(errno));
-    std::string out;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int problem = errno;
-            ::close(fd);
-            return unreadable(std::strerror(problem));
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return out;
+    std::string why;
+    std::optional<std::string> bytes = readWholeFile(*path, &why);
+    if (!bytes) return unreadable(why.empty() ? std::strerror(ENOENT) : why);
+    return bytes;
 }
 
 bool Files::write(Folder f, std::string_view name, std::string_view bytes, std::string* error) {
-    const auto path = pathOf(f, name);
+    return replace(f, name, bytes, nullptr, nullptr, error);
+}
+
+bool Files::replace(Folder f, std::string_view name, std::string_view bytes, const KeepAside* keep, std::string* keptAs,
+                    std::string* error) {
+    if (keptAs) keptAs->clear();
+    const auto path = pathToWrite(f, name);
     if (!path) {
         if (error) *error = "not a plain file name";
         return false;
@@ -147,7 +225,19 @@ bool Files::write(Folder f, std::string_view name, std::string_view bytes, std::
         if (error) *error = std::strerror(failWrites_);
         return false;
     }
-    return atomicWriteFile(*path, bytes, failBeforeRename_, error);
+    return replaceFile(*path, bytes,
+                       {.keep = keep, .keptAs = keptAs, .error = error, .failBeforeRename = failBeforeRename_, .stop = &swapStop_});
+}
+
+std::optional<std::string> Files::keepCopy(Folder f, std::string_view name, const KeepAside& keep, std::string* error) {
+    const auto path = pathOf(f, name);
+    if (!path) {
+        if (error) *error = "not a plain file name";
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = readWholeFile(*path, error);
+    if (!bytes) return std::nullopt;
+    return engine::keepCopy(*path, *bytes, keep, CopyBy::Bytes, error);
 }
 
 bool isLeftoverTemporaryName(std::string_view name) {
@@ -161,9 +251,10 @@ bool isLeftoverTemporaryName(std::string_view name) {
 int removeLeftoverTemporariesIn(const fs::path& folder) {
     int removed = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    // Folders inside are searched too (the archive, the credentials); links to folders are not followed.
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
         if (!isLeftoverTemporaryName(it->path().filename().string())) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) ++removed;
@@ -202,6 +293,7 @@ std::optional<std::string> Files::writeNewInSubfolder(Folder f, std::string_view
     const auto folderPath = pathOf(f, subfolder);
     if (!folderPath || !pathOf(f, name)) return fail("not a plain file name");
     if (failWrites_) return fail(std::strerror(failWrites_));
+    if (f == Folder::Temporary) makeFolder(temporary_);
     std::error_code ec;
     fs::create_directories(*folderPath, ec);
     if (ec) return fail(ec.message());
@@ -217,7 +309,7 @@ std::optional<std::string> Files::writeNewInSubfolder(Folder f, std::string_view
         // link() never replaces what is there, so a name taken meanwhile is skipped too.
         if (::link(staging.c_str(), (*folderPath / candidate).c_str()) == 0) {
             ::unlink(staging.c_str());
-            fsyncFolder(*folderPath);
+            syncFolder(*folderPath);
             return candidate;
         }
         if (errno != EEXIST) {
@@ -234,7 +326,7 @@ bool renamePathNoReplace(const std::filesystem::path& from, const std::filesyste
     // link + unlink never replaces an existing target, unlike rename.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
-    fsyncFolder(from.parent_path().empty() ? std::filesystem::path(".") : from.parent_path());
+    syncFolder(from.parent_path().empty() ? std::filesystem::path(".") : from.parent_path());
     return true;
 }
 

@@ -1,0 +1,174 @@
+// How the mail export, the report and the start-up grow with what the user put in: the number of
+// indicators (40 to 3,000) and the length of one text (1,000 to 100,000 characters: the graph
+// header, a division's name, one word of today's note). Each should grow about linearly: twice the
+// indicators or twice the characters, about twice the time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/export.h"
+#include "app/report.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "engine/services/native_services.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
+#include "toolkit/json_codec.h"
+
+namespace {
+
+using app::Json;
+using Clock = std::chrono::steady_clock;
+
+struct Shape {
+    int indicators = 40;
+    size_t headerLength = 0;        // characters of the graph header ("" when 0)
+    size_t divisionNameLength = 0;  // characters of the one division's name ("All day" when 0)
+    size_t noteWordLength = 0;      // characters of one word in today's note
+};
+
+// A word of n characters, neither all one letter nor breakable.
+std::string word(size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out += static_cast<char>('a' + (i * 7) % 26);
+    return out;
+}
+
+// A text of n characters in words of six letters.
+std::string sentence(size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out += i % 7 == 6 ? ' ' : static_cast<char>('a' + (i * 5) % 26);
+    return out;
+}
+
+Json indicators(int count) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const bool yesno = i % 5 == 4;
+        Json d{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", yesno ? "yesno" : "numeric"}, {"round", true}};
+        if (!yesno) d.update(Json{{"max", 10}, {"baseVal", 0}});
+        list.push_back(d);
+    }
+    return list;
+}
+
+// March 2027 up to the 15th, one division.
+Json march(const Shape& shape) {
+    Json division{{"startDiv", "00:00"},
+                  {"timeDivName", shape.divisionNameLength ? sentence(shape.divisionNameLength) : "All day"},
+                  {"datyear", 2027}};
+    Json notes = Json::array();
+    for (int day = 1; day <= 15; ++day)
+        notes.push_back(day == 15 && shape.noteWordLength ? "Today " + word(shape.noteWordLength) + " end" : "");
+    division["notes"] = notes;
+    for (int i = 0; i < shape.indicators; ++i) {
+        Json list = Json::array();
+        for (int day = 1; day <= 15; ++day) list.push_back(i % 5 == 4 ? Json((day + i) % 3 == 0) : Json((day * 7 + i * 3) % 11));
+        division["Indicator " + std::to_string(i + 1)] = list;
+    }
+    return Json{{"R", division}};
+}
+
+struct Journal {
+    explicit Journal(const Shape& shape) : wall(ticks, *engine::LocalDateTime::parse("2027-03-15 20:00")) {
+        files = std::make_unique<engine::Files>(folders.documents(), folders.temporary());
+        log.setEcho(false);
+        Json settings{{"UID", "FF1"}, {"interactiveHelp", true}, {"orderedDivs", {"R"}}};
+        if (shape.headerLength) settings["headerText"] = sentence(shape.headerLength);
+        files->write(engine::Folder::Documents, "Defaults.json", qv::encodeCompact(settings));
+        files->write(engine::Folder::Documents, "indicators_data.json", qv::encodeCompact(indicators(shape.indicators)));
+        files->write(engine::Folder::Documents, "wendleDat_Mar.json", qv::encodeCompact(march(shape)));
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
+        services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
+    }
+    // The start-up up to the home scene shown, in milliseconds.
+    double start() {
+        const Clock::time_point begin = Clock::now();
+        journal = app::startJournal(*engine, nlohmann::json::object(), services.get());
+        engine->advance(ticks, 34);
+        return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    }
+    ~Journal() {
+        journal.reset();
+        services.reset();
+        engine.reset();
+    }
+    // Runs the loop a frame at a time until done holds (at most ten minutes of virtual time).
+    void runUntil(const std::function<bool()>& done) {
+        for (int frames = 0; !done() && frames < 18000; ++frames) engine->advance(ticks, 33);
+    }
+
+    testsupport::TempFolders folders;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall;
+    engine::Log log;
+    std::unique_ptr<engine::Files> files;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::NativeServices> services;
+    std::shared_ptr<app::App> journal;
+};
+
+// The whole mail export, from the tap to the mail handed over, run frame by frame.
+void exportOnce(benchmark::State& state, const Shape& shape) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Journal j(shape);
+        j.start();
+        const auto mail = j.folders.temporary() / "outgoing_mail.eml";
+        state.ResumeTiming();
+        app::emailData(*j.journal);
+        j.runUntil([&] { return std::filesystem::exists(mail); });
+        if (!std::filesystem::exists(mail)) state.SkipWithError("the mail was never written");
+        state.PauseTiming();
+    }
+}
+
+void reportOnce(benchmark::State& state, const Shape& shape) {
+    Journal j(shape);
+    j.start();
+    for (auto _ : state) {
+        const app::ReportResult result = app::makeReportNow(*j.journal, app::ReportPeriod::Month, engine::a4Paper());
+        if (!result.ok) state.SkipWithError(result.error.c_str());
+        state.counters["pages"] = result.pages;
+    }
+}
+
+void BM_ExportByIndicators(benchmark::State& state) { exportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
+void BM_ReportByIndicators(benchmark::State& state) { reportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
+void BM_ExportByHeaderLength(benchmark::State& state) { exportOnce(state, {.headerLength = static_cast<size_t>(state.range(0))}); }
+void BM_ExportByDivisionNameLength(benchmark::State& state) {
+    exportOnce(state, {.divisionNameLength = static_cast<size_t>(state.range(0))});
+}
+void BM_ReportByDivisionNameLength(benchmark::State& state) {
+    reportOnce(state, {.divisionNameLength = static_cast<size_t>(state.range(0))});
+}
+void BM_StartUpByNoteWordLength(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Journal j({.noteWordLength = static_cast<size_t>(state.range(0))});
+        state.ResumeTiming();
+        j.start();
+        state.PauseTiming();
+    }
+}
+
+void byIndicators(benchmark::internal::Benchmark* b) {
+    b->ArgName("indicators")->Arg(40)->Arg(375)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+void byCharacters(benchmark::internal::Benchmark* b) {
+    b->ArgName("characters")->Arg(1000)->Arg(10000)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_ExportByIndicators)->Apply(byIndicators);
+BENCHMARK(BM_ReportByIndicators)->Apply(byIndicators);
+BENCHMARK(BM_ExportByHeaderLength)->Apply(byCharacters);
+BENCHMARK(BM_ExportByDivisionNameLength)->Apply(byCharacters);
+BENCHMARK(BM_ReportByDivisionNameLength)->Apply(byCharacters);
+BENCHMARK(BM_StartUpByNoteWordLength)->Apply(byCharacters);
+
+}  // namespace
