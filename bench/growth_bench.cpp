@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/export.h"
-#include "app/report.h"
-#include "app/startup.h"
+#include "app/outputs/mail_export.h"
+#include "app/outputs/pdf_report.h"
+#include "app/lifecycle/startup.h"
 #include "engine/engine.h"
 #include "engine/services/native_services.h"
 #include "support/engine_config.h"

@@ -18,6 +18,8 @@ std::filesystem::path windowStateFile() {
 }
 
 std::optional<WindowPlace> loadWindowPlace(const std::filesystem::path& file) {
+    // What a killed save of the place left behind goes before anything reads or writes there.
+    engine::removeLeftoverTemporariesIn(file.parent_path());
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;

@@ -179,6 +179,14 @@ void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name,
     });
 }
 
+bool ToolkitCore::saveToldByCaller(const std::function<bool()>& save) {
+    const bool before = callerTellsSaveFailures;
+    callerTellsSaveFailures = true;
+    const bool saved = save();
+    callerTellsSaveFailures = before;
+    return saved;
+}
+
 void ToolkitCore::noteSaveRefused() { ++saveFailures_; }
 
 void ToolkitCore::noteSaved(engine::Folder folder, const std::string& name) {

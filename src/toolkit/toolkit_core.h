@@ -127,6 +127,9 @@ public:
     // While set, a failed save is for the caller to tell, in its own words of what was not done:
     // the general alert stays away until everything has been saved again.
     bool callerTellsSaveFailures = false;
+    // Runs a save whose failure the caller tells in its own words, with callerTellsSaveFailures
+    // set for its length. What save returns.
+    bool saveToldByCaller(const std::function<bool()>& save);
     void noteSaved(engine::Folder folder, const std::string& name);
     // A save not even tried, to keep an unreadable or damaged file from being replaced.
     void noteSaveRefused();

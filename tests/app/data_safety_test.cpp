@@ -14,6 +14,7 @@
 #include "app/journal/month_data.h"
 #include "app/lifecycle/save_on_exit.h"
 #include "engine/services/files/files.h"
+#include "toolkit/saveload.h"
 #include "support/journal_fixture.h"
 
 namespace {
@@ -208,6 +209,33 @@ TEST_F(DataSafetyTest, FailedSavesAreToldOnceAndTriedAgain) {
     files.failWritesForTest(0);
     engine->appEvent({engine::AppEventType::Suspend, ""});
     EXPECT_EQ(documentJson("wendleDat_Mar.json")["R"]["Itch"][14], 3);
+}
+
+// Files written together (the divisions screen writes the list and every month at once) follow
+// the same rule: told once, counted for the exit status, written again at the next save that
+// works or at suspend.
+TEST_F(DataSafetyTest, FilesWrittenTogetherFollowTheSameRule) {
+    putDocument("Defaults.json", R"({"UID":"FF1"})");
+    putDocument("wendleDat_Feb.json", R"({"R":{"Itch":[1]}})");
+    app::App& a = start("2027-03-15 10:00");
+    ASSERT_TRUE(a.BB.didata.contains("Feb"));
+    files.failWritesForTest(ENOSPC);
+    a.BB.didata["Feb"]["R"]["Itch"] = Json::array({5});
+    const auto written = qv::saveDataFiles(a.QV, {{"indicators", &a.dailyIndicators, false}, {"wendleDat_Feb", &a.BB.didata["Feb"], true}});
+    EXPECT_EQ(written, (std::vector<bool>{false, false}));
+    advance(10);
+    EXPECT_NE(alertText().find("No space left on device"), std::string::npos) << alertText();
+    EXPECT_TRUE(a.QV.savesWaiting());
+    EXPECT_TRUE(a.QV.anySaveFailed()) << "a headless run ends with status 3";
+    qv::OverlaySlots::close(a.QV.overlays.alertGroup);
+    qv::saveDataFiles(a.QV, {{"wendleDat_Feb", &a.BB.didata["Feb"], true}});
+    advance(10);
+    EXPECT_EQ(alertText(), "") << "told once";
+
+    files.failWritesForTest(0);
+    engine->appEvent({engine::AppEventType::Suspend, ""});
+    EXPECT_FALSE(a.QV.savesWaiting());
+    EXPECT_EQ(documentJson("wendleDat_Feb.json")["R"]["Itch"][0], 5);
 }
 
 struct YearCase {

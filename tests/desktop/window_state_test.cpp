@@ -29,6 +29,10 @@ TEST(WindowState, APlaceComesBackAndADamagedFileReadsAsNone) {
         std::ofstream(file) << damaged;
         EXPECT_FALSE(loadWindowPlace(file)) << damaged;
     }
+    // A save killed before its rename left its temporary file: the next start removes it.
+    std::ofstream(file.parent_path() / ".window.json.tmp123") << "{";
+    loadWindowPlace(file);
+    EXPECT_FALSE(fs::exists(file.parent_path() / ".window.json.tmp123"));
     fs::remove_all(folder);
 }
 

@@ -119,7 +119,7 @@ void pictureWritten(const std::shared_ptr<CaptureRun>& run, const std::string& f
 
 void writePicture(const std::shared_ptr<CaptureRun>& run, const CaptureRun::Job& job) {
     App& app = run->app;
-    const auto path = app.engine().files().pathOf(engine::Folder::Temporary, job.fileName);
+    const auto path = app.engine().files().pathToWrite(engine::Folder::Temporary, job.fileName);
     std::shared_ptr<engine::CapturedPicture> picture = std::move(run->picture);
     if (!path) return pictureFailed(run, job.fileName);
     ++run->writing;

@@ -285,9 +285,9 @@ std::string endAndWriteReport(engine::PdfDocument& document, const std::filesyst
 
 namespace {
 
-// Where the report goes, or why it cannot.
+// Where the report goes, or why it cannot; the temporary folder is made again when it went.
 std::optional<std::filesystem::path> reportPath(App& app, const std::string& name, std::string& error) {
-    const auto path = app.engine().files().pathOf(engine::Folder::Temporary, name);
+    const auto path = app.engine().files().pathToWrite(engine::Folder::Temporary, name);
     if (!path) error = "The report's name " + name + " is not a file name.";
     return path;
 }
@@ -338,6 +338,8 @@ void runSlice(App& app, const std::shared_ptr<ReportRun>& run) {
         return run->onDone(resultOf(run->maker->fileName(), run->path, 0, run->maker->error()));
     }
     // Embedding the fonts and the file's sync take longer than a frame: off the event thread.
+    // The temporary folder may have gone while the pages were made: it comes back for the file.
+    app.engine().files().pathToWrite(engine::Folder::Temporary, run->maker->fileName());
     run->writing = std::async(std::launch::async, [document, path = run->path] {
         return endAndWriteReport(*document, path);
     });

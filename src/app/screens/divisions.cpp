@@ -226,9 +226,7 @@ void finishSave(const DivisionsPtr& s) {
         rows.push_back({row.key, row.name, s->starts[static_cast<size_t>(i)], row.swatch});
     }
     // This screen tells a failure in its own words; the files wait for the next save as any other.
-    app.QV.callerTellsSaveFailures = true;
-    const bool written = saveDivisions(app, rows, s->count);
-    app.QV.callerTellsSaveFailures = false;
+    const bool written = app.QV.saveToldByCaller([&] { return saveDivisions(app, rows, s->count); });
     for (int i = 0; i < MAXDIVS; ++i) s->rows[static_cast<size_t>(i)].inUse = i < s->count;
     layOut(*s);
     app.engine().dispatchEvent("changeTimeDiv");

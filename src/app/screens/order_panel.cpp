@@ -113,7 +113,8 @@ void fillColumn(const PanelPtr& p, bool chosen) {
 void saveOrder(const PanelPtr& p) {
     App& app = p->app;
     const Json list = buildNewOrder(p->columns);
-    const bool written = qv::saveDataFile(app.QV, "indicators", list);
+    // A failure is told in this panel's own words; the list waits for the next save as any other.
+    const bool written = app.QV.saveToldByCaller([&] { return qv::saveDataFile(app.QV, "indicators", list); });
     const std::optional<Json> readBack = written ? qv::loadDataFile(app.QV, "indicators") : std::nullopt;
     if (readBack && readBackHolds(*readBack, list)) {
         app.dailyIndicators = *readBack;

@@ -131,7 +131,7 @@ void recognizeDevTaps(const SettingsPtr& s) {
     if (!s->devTaps.tap(app.engine().clock().nowMs(), devTapInterval(app.QV.device.isWindows))) return;
     const std::string alias = app.build.developerAlias.empty() ? "developer" : app.build.developerAlias;
     const bool on = toggleDeveloperMode(app.lobal, alias);
-    if (!qv::saveDefaults(app.QV)) return notSaved(app, "Developer mode");
+    if (!app.QV.saveToldByCaller([&] { return qv::saveDefaults(app.QV); })) return notSaved(app, "Developer mode");
     if (on) qv::alert(app.QV, "Developer mode", "Hello, developer. Developer mode is on.");
     else qv::alert(app.QV, "Developer mode", "Goodbye. Developer mode is off.");
 }

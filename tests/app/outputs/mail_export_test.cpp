@@ -10,6 +10,7 @@
 
 #include "app/journal/export_rules.h"
 #include "app/outputs/mail_export.h"
+#include "app/outputs/pdf_report.h"
 #include "app/screens/graph_page.h"
 #include "engine/recording_launcher.h"
 #include "engine/services/native_services.h"
@@ -156,6 +157,19 @@ TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
     EXPECT_EQ(a.PAGENUM, 2);
     EXPECT_EQ(a.BB.DIV, "O");
     EXPECT_EQ(alertText(), "");
+}
+
+// The system may remove the temporary folder while the journal runs: the next export makes it
+// again, and so does the report.
+TEST_F(ExportTest, AVanishedTemporaryFolderIsMadeAgain) {
+    app::App& a = startExport("2027-03-07 10:00", indicators(3), true, false);
+    std::filesystem::remove_all(folders->temporary());
+    email();
+    ASSERT_TRUE(waitFor([&] { return !launcher->launched.empty(); })) << alertText();
+    EXPECT_TRUE(std::filesystem::exists(temporary("wendleDat_Mar07.zip")));
+    EXPECT_EQ(alertText(), "");
+    std::filesystem::remove_all(folders->temporary());
+    EXPECT_TRUE(app::makeReportNow(a, app::ReportPeriod::Days28, engine::a4Paper()).ok);
 }
 
 TEST_F(ExportTest, FailuresReachTheUser) {

@@ -119,7 +119,7 @@ time_t modificationTime(const std::filesystem::path& path) {
 
 // Builds the archive; an empty text means success.
 std::string buildArchive(const Files& files, const std::vector<std::string>& names, const std::string& archiveName) {
-    const auto target = files.pathOf(Folder::Temporary, archiveName);
+    const auto target = files.pathToWrite(Folder::Temporary, archiveName);
     if (!target) return "the archive name " + quoted(archiveName) + " is not a plain file name";
     if (names.empty()) return "no files to archive";
     std::string loadError;
