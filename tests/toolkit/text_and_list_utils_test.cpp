@@ -58,16 +58,41 @@ TEST(KeepLastCharacters, CountsCharactersNotBytes) {
     EXPECT_EQ(s, "\xc3\xa9\xc3\xa9");
 }
 
-TEST(HexColour, PairsThatAreNotHexCountAsZero) {
+TEST(HexColour, ReadAsTypedWithOrWithoutHashAnythingElseBlack) {
     const struct {
         const char* hex;
         qv::RGBA expected;
     } cases[] = {{"FF8000", {1, 128 / 255.0, 0, 1}}, {"ff8000", {1, 128 / 255.0, 0, 1}}, {"zz0000", {0, 0, 0, 1}},
-                 {"#FF0000", {0, 240 / 255.0, 0, 1}}, {"", {0, 0, 0, 1}},             {"FF8", {1, 0, 0, 1}}};
+                 {"#ff0000", {1, 0, 0, 1}},           {" #FF0000 ", {1, 0, 0, 1}},       {"", {0, 0, 0, 1}},
+                 {"FF8", {0, 0, 0, 1}},               {"FF00001", {0, 0, 0, 1}},         {"##FF0000", {0, 0, 0, 1}}};
     for (const auto& c : cases) EXPECT_EQ(qv::convHexColor(c.hex), c.expected) << c.hex;
     EXPECT_EQ(qv::convHexColor("FFFFFF", 0.5).a, 0.5);
     EXPECT_EQ(qv::hColSet("FF8000")[1], 128 / 255.0);
     EXPECT_EQ(qv::convRGBColor({255, 0, 51}, 0.2), (qv::RGBA{1, 0, 0.2, 0.2}));
+}
+
+TEST(HexColour, StoredInUpperCaseWithoutHashAndComparedSo) {
+    EXPECT_EQ(qv::storedHexColor("#ff0000"), "FF0000");
+    EXPECT_EQ(qv::storedHexColor("0000ff"), "0000FF");
+    EXPECT_EQ(qv::storedHexColor("red"), "");
+    EXPECT_TRUE(qv::sameHexColor("0000FF", "#0000ff"));
+    EXPECT_FALSE(qv::sameHexColor("0000FF", "0000FE"));
+    EXPECT_FALSE(qv::sameHexColor("", ""));
+}
+
+TEST(Contrast, WcagRatioAndTheTextColourThatStandsOut) {
+    const qv::RGBA white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    EXPECT_NEAR(qv::contrastRatio(white, black), 21, 1e-9);
+    EXPECT_NEAR(qv::contrastRatio(black, black), 1, 1e-9);
+    EXPECT_NEAR(qv::contrastRatio(qv::convHexColor("0000FF"), black), 2.44, 0.01);
+    EXPECT_EQ(qv::textColorOver(qv::convHexColor("0000FF")), white);
+    EXPECT_EQ(qv::textColorOver(qv::convHexColor("FFFF00")), black);
+    const qv::RGBA yellow = qv::convHexColor("FFFF00");
+    const qv::RGBA darker = qv::darkenedFor(yellow, white, 3);
+    EXPECT_GE(qv::contrastRatio(darker, white), 3);
+    EXPECT_LT(qv::contrastRatio(darker, white), 3.3);  // no darker than it needs to be
+    EXPECT_NEAR(darker.r / darker.g, 1, 1e-9);           // the hue kept
+    EXPECT_EQ(qv::darkenedFor(black, white, 3), black);
 }
 
 TEST(IsDark, TextAndListFormsUseTheirOwnLimits) {

@@ -1,5 +1,6 @@
 #include "app/journal/export_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -10,6 +11,7 @@
 #include "app/journal/blackboard.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/journal_store.h"
+#include "app/journal/report_rules.h"
 
 namespace app {
 namespace {
@@ -68,10 +70,26 @@ std::string csvField(const std::string& text) {
     return out + "\"";
 }
 
+// A text the user typed (a name, a note, a damaged entry): one that a spreadsheet would take for
+// a formula gets an apostrophe first, which the spreadsheet shows as text.
+std::string csvTextField(const std::string& text) {
+    const bool formulaLike = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return csvField(formulaLike ? "'" + text : text);
+}
+
+// The entry's cell: numbers the journal wrote stay plain, so that a spreadsheet reads -5 as -5.
+std::string csvEntryField(const Json* entry, bool yesno) {
+    const std::string text = csvValue(entry, yesno);
+    return entry && entry->is_number() ? csvField(text) : csvTextField(text);
+}
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 std::string exportJsonName(const std::string& month) { return "wendleDat_" + month + ".json"; }
 std::string exportCsvName(const std::string& month) { return "wendleDat_" + month + ".csv"; }
+std::string historyCsvName() { return "wendleDat_history.csv"; }
 std::string exportArchiveBase(const std::string& month, int day) { return "wendleDat_" + month + twoDigits(day); }
 
 std::string archiveFileName(const std::string& name) {
@@ -128,33 +146,66 @@ std::string csvValue(const Json* entry, bool yesno) {
     return "";
 }
 
-std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,
-                     int year, int monthNumber, int lastDay, const RecordedDays& recorded) {
-    const std::string month = monthAbbreviation(monthNumber);
-    struct Column {
-        std::string name;
-        bool yesno;
-    };
-    std::vector<Column> columns;
+namespace {
+
+CsvColumns csvColumns(const Json& indicators) {
+    CsvColumns columns;
     Json definitions = indicators;
     forEachDefinition(definitions, [&](Json& definition, const std::string& name) {
         columns.push_back({name, itypeOf(definition) == "yesno"});
     });
-    std::string out = "Date,Division";
-    for (const Column& c : columns) out += "," + csvField(c.name);
-    out += ",Note\r\n";
+    return columns;
+}
+
+std::string csvHeader(const CsvColumns& columns) {
+    std::string out = kByteOrderMark + "Date,Division";
+    for (const CsvColumn& c : columns) out += "," + csvTextField(c.name);
+    return out + ",Note\r\n";
+}
+
+std::string monthCsvRows(const Json& monthRecord, const CsvColumns& columns, const std::vector<std::string>& divisions,
+                         int year, int monthNumber, int lastDay, const RecordedDays& recorded) {
+    const std::string month = monthAbbreviation(monthNumber);
+    std::string out;
     for (int day = 1; day <= lastDay; ++day) {
         const std::string date = std::to_string(year) + "-" + twoDigits(monthNumber) + "-" + twoDigits(day);
         for (const std::string& key : divisions) {
             const Json* division = qv::member(monthRecord, key);
             if (!division || !division->is_object()) continue;
-            out += date + "," + csvField(qv::textOr(qv::member(*division, "timeDivName"), key == "R" ? "All day" : key));
-            for (const Column& c : columns) {
+            out += date + "," + csvTextField(qv::textOr(qv::member(*division, "timeDivName"), key == "R" ? "All day" : key));
+            for (const CsvColumn& c : columns) {
                 const std::optional<Json> value = recorded.recordedValue(month, key, c.name, day);
-                out += "," + csvField(value ? csvValue(&*value, c.yesno) : "");
+                out += "," + (value ? csvEntryField(&*value, c.yesno) : std::string());
             }
-            out += "," + csvField(recorded.recordedNote(month, key, day).value_or("")) + "\r\n";
+            out += "," + csvTextField(recorded.recordedNote(month, key, day).value_or("")) + "\r\n";
         }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,
+                     int year, int monthNumber, int lastDay, const RecordedDays& recorded) {
+    const CsvColumns columns = csvColumns(indicators);
+    return csvHeader(columns) + monthCsvRows(monthRecord, columns, divisions, year, monthNumber, lastDay, recorded);
+}
+
+std::string historyCsv(const Json& didata, const Json& indicators, const std::vector<std::string>& divisions,
+                       const engine::LocalDateTime& today, const RecordedDays& recorded) {
+    const CsvColumns columns = csvColumns(indicators);
+    std::string out = csvHeader(columns);
+    for (int back = 11; back >= 0; --back) {
+        const int index = today.year * 12 + (today.month - 1) - back;
+        const int year = index / 12, month = index % 12 + 1;
+        const Json* record = qv::member(didata, monthAbbreviation(month));
+        if (!record || !record->is_object()) continue;
+        // Divisions of the day first, then any other division the month still holds.
+        std::vector<std::string> keys = divisions;
+        for (const char* key : {"R", "O", "Y", "G", "B", "V"})
+            if (qv::member(*record, key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        const int lastDay = back == 0 ? today.day : daysInMonth(year, month);
+        out += monthCsvRows(*record, columns, keys, year, month, lastDay, recorded);
     }
     return out;
 }

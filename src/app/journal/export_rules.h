@@ -16,6 +16,13 @@ using qv::Json;
 std::string exportJsonName(const std::string& month);
 // "wendleDat_" + Mon + ".csv": the month as a spreadsheet.
 std::string exportCsvName(const std::string& month);
+// One indicator's column of the spreadsheet.
+struct CsvColumn {
+    std::string name;
+    bool yesno = false;
+};
+using CsvColumns = std::vector<CsvColumn>;
+
 // "wendleDat_" + Mon + DD (two digits): the archive's name before zipDataSet adds ".zip".
 std::string exportArchiveBase(const std::string& month, int day);
 // What zipDataSet makes of a name: blanks turned into "_", ".zip" appended.
@@ -39,13 +46,23 @@ std::vector<std::string> pictureDivisionNames(const std::vector<std::string>& ke
 // "36.5"), nothing recorded as an empty text.
 std::string csvValue(const Json* entry, bool yesno);
 
+// "wendleDat_history.csv": every month the journal holds as one spreadsheet.
+std::string historyCsvName();
+
 // The month as CSV (RFC 4180: CRLF line ends, fields with commas, quotes or line breaks quoted,
-// quotes doubled; UTF-8). Header: Date, Division, one column per indicator, Note. One row per
-// day 1..lastDay and division (in `divisions` order): numbers as recorded, yes/no as yes or no,
-// an empty field where the day is not recorded for the indicator (`recorded` tells), the day's
-// note last.
+// quotes doubled; UTF-8 after a byte-order mark, which spreadsheets need to read it as UTF-8).
+// Header: Date, Division, one column per indicator, Note. One row per day 1..lastDay and
+// division (in `divisions` order): numbers as recorded, yes/no as yes or no, an empty field where
+// the day is not recorded for the indicator (`recorded` tells), the day's note last. A text cell
+// beginning with = + - @, a tab or a carriage return gets an apostrophe first, so that no
+// spreadsheet runs it as a formula.
 std::string monthCsv(const Json& monthRecord, const Json& indicators, const std::vector<std::string>& divisions,
                      int year, int monthNumber, int lastDay, const RecordedDays& recorded);
+// Every month didata holds, oldest first (of the twelve up to today's), under one header with
+// the same columns; the current month up to today. Each month's rows take the divisions in
+// `divisions` order, then any other division that month still holds.
+std::string historyCsv(const Json& didata, const Json& indicators, const std::vector<std::string>& divisions,
+                       const engine::LocalDateTime& today, const RecordedDays& recorded);
 
 // "Health journal " + Mon + DD.
 std::string mailSubject(const std::string& month, int day);

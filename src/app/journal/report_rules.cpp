@@ -8,9 +8,12 @@
 #include "app/journal/blackboard.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/export_rules.h"
+#include "app/journal/journal_store.h"
 
 namespace app {
 namespace {
+
+const std::string kNotRecorded = "\u2013";
 
 const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
@@ -94,12 +97,8 @@ std::vector<CalendarDay> reportDays(ReportPeriod period, const engine::LocalDate
 }
 
 int reportAxisDays(ReportPeriod period, const engine::LocalDateTime& today) {
-    if (period == ReportPeriod::Days28) return 28;
     if (period == ReportPeriod::Month) return daysInMonth(today.year, today.month);
-    int total = 0;
-    CalendarDay month{today.year, today.month, 1};
-    for (int i = 0; i < 3; ++i, month = monthsBefore(month, 1)) total += daysInMonth(month.year, month.month);
-    return total;
+    return static_cast<int>(reportDays(period, today).size());
 }
 
 std::string dayText(const CalendarDay& day) {
@@ -209,6 +208,42 @@ std::string leadingIndicatorText(const LeadingIndicator& leading) {
     return leading.name + " (" + std::to_string(leading.lead) + (leading.lead == 1 ? " day" : " days") +
            " before): " + correlPercentText(leading.r) + "% from " + std::to_string(leading.count) + " days" +
            (stars.empty() ? "" : " " + stars);
+}
+
+IndicatorSummary summarise(const std::vector<std::optional<double>>& days) {
+    IndicatorSummary s;
+    double sum = 0;
+    for (const std::optional<double>& value : days) {
+        if (!value) continue;
+        s.lowest = s.recorded == 0 ? *value : std::min(s.lowest, *value);
+        s.highest = s.recorded == 0 ? *value : std::max(s.highest, *value);
+        s.yes += *value > 0 ? 1 : 0;
+        sum += *value;
+        ++s.recorded;
+    }
+    if (s.recorded > 0) s.mean = sum / s.recorded;
+    return s;
+}
+
+std::vector<std::string> summaryCells(const IndicatorSummary& summary, bool yesno) {
+    const std::string days = std::to_string(summary.recorded);
+    if (yesno) return {days, "", "", std::to_string(summary.yes) + " yes of " + days};
+    if (summary.recorded == 0) return {days, kNotRecorded, kNotRecorded, kNotRecorded};
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.2f", summary.mean);
+    std::string meanText = mean;
+    // 5.50 reads 5.5, 6.00 reads 6: no more digits than the value needs.
+    while (meanText.back() == '0') meanText.pop_back();
+    if (meanText.back() == '.') meanText.pop_back();
+    return {days, JournalStore::valueText(summary.lowest), JournalStore::valueText(summary.highest), meanText};
+}
+
+std::vector<size_t> balancedGraphRows(size_t count, size_t most) {
+    most = std::max<size_t>(most, 1);
+    const size_t pages = std::max<size_t>(1, (count + most - 1) / most);
+    std::vector<size_t> rows;
+    for (size_t p = 0; p < pages; ++p) rows.push_back(count / pages + (p < count % pages ? 1 : 0));
+    return rows;
 }
 
 std::vector<TableChunk> tableChunks(size_t columnCount, size_t dayCount, size_t columnsPerPage, size_t rowsPerPage) {

@@ -34,9 +34,9 @@ int daysInMonth(int year, int month);
 // The days a report covers, oldest first, ending today: this month from the 1st; the last 28
 // days; or this month and the two before it from the 1st of the first.
 std::vector<CalendarDay> reportDays(ReportPeriod period, const engine::LocalDateTime& today);
-// The length of the graphs' time axis in days: the whole month (or the three whole months), so
-// the line ends short of the right edge before the period is over, as the graph page's does; 28
-// for the last 28 days.
+// The length of the graphs' time axis in days: the whole month, so the line ends short of the
+// right edge before the month is over, as the graph page's does; for the last 28 days and the
+// three months, the period's days, so the axis ends with today.
 int reportAxisDays(ReportPeriod period, const engine::LocalDateTime& today);
 
 // "7 Mar 2027".
@@ -81,6 +81,24 @@ struct LeadingIndicator {
 std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysis, size_t most = 3);
 // "N2 (2 days before): 62% from 30 days **".
 std::string leadingIndicatorText(const LeadingIndicator& leading);
+
+// One indicator over the report's period: the days recorded, and of them the lowest, highest
+// and mean value (numbers) or the days answered yes (yes/no).
+struct IndicatorSummary {
+    int recorded = 0, yes = 0;
+    double lowest = 0, highest = 0, mean = 0;
+};
+// The summary of the recorded days' values, in period order (nothing for a day not recorded;
+// a yes/no value counts as yes above 0).
+IndicatorSummary summarise(const std::vector<std::optional<double>>& days);
+// The summary's cells: days recorded, lowest, highest, mean ("–" where no day is recorded); a
+// yes/no indicator gives the days recorded and "N yes of M" in the last cell, the others empty.
+std::vector<std::string> summaryCells(const IndicatorSummary& summary, bool yesno);
+
+// How many graphs each graph page of a division holds: as few pages as `most` to a page allows,
+// the graphs shared out evenly over them (14 give 7 and 7, not 13 and 1). One page, holding
+// none, for no indicator.
+std::vector<size_t> balancedGraphRows(size_t count, size_t most);
 
 // A piece of a table of days (rows) by indicators (columns) that fits one page.
 struct TableChunk {

@@ -33,6 +33,12 @@ std::string fullTemporaryPath(App& app, const std::string& name) {
     return path ? std::filesystem::absolute(*path).string() : name;
 }
 
+// "… could not be written as NAME in FOLDER: REASON." for the user.
+std::string notWritten(App& app, const std::string& what, const std::string& name, const std::string& why) {
+    const std::string folder = std::filesystem::absolute(app.engine().files().folder(engine::Folder::Temporary)).string();
+    return what + " could not be written as " + name + " in " + folder + ": " + (why.empty() ? "no reason given" : why) + ".";
+}
+
 void exportFailed(App& app, const std::string& why) {
     qv::spinner(app.QV, false);
     app.QV.log.line("export: " + why);
@@ -104,15 +110,14 @@ void finishWhenIdle(const std::shared_ptr<CaptureRun>& run) {
     run->app.after(kAfterLastCaptureMs, [run] { finishCaptures(run); });
 }
 
-void pictureFailed(const std::shared_ptr<CaptureRun>& run, const std::string& fileName) {
-    if (run->pictures.error.empty())
-        run->pictures.error = "The graph picture " + fileName + " could not be saved in the temporary folder.";
+void pictureFailed(const std::shared_ptr<CaptureRun>& run, const std::string& fileName, const std::string& why) {
+    if (run->pictures.error.empty()) run->pictures.error = notWritten(run->app, "A graph picture", fileName, why);
     run->stopped = true;
 }
 
-void pictureWritten(const std::shared_ptr<CaptureRun>& run, const std::string& fileName, bool ok) {
+void pictureWritten(const std::shared_ptr<CaptureRun>& run, const std::string& fileName, bool ok, const std::string& why) {
     --run->writing;
-    if (!ok) pictureFailed(run, fileName);
+    if (!ok) pictureFailed(run, fileName, why);
     else if (!run->stopped) run->pictures.names.push_back(fileName);
     finishWhenIdle(run);
 }
@@ -121,13 +126,18 @@ void writePicture(const std::shared_ptr<CaptureRun>& run, const CaptureRun::Job&
     App& app = run->app;
     const auto path = app.engine().files().pathToWrite(engine::Folder::Temporary, job.fileName);
     std::shared_ptr<engine::CapturedPicture> picture = std::move(run->picture);
-    if (!path) return pictureFailed(run, job.fileName);
+    if (!path) return pictureFailed(run, job.fileName, "that is not a file name");
     ++run->writing;
     engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
-    if (!background) return pictureWritten(run, job.fileName, picture->writePng(path->string()));
+    if (!background) {
+        std::string why;
+        const bool ok = picture->writePng(path->string(), &why);
+        return pictureWritten(run, job.fileName, ok, why);
+    }
     background->run([run, picture, file = path->string(), name = job.fileName]() -> std::function<void()> {
-        const bool ok = picture->writePng(file);
-        return [run, name, ok] { pictureWritten(run, name, ok); };
+        std::string why;
+        const bool ok = picture->writePng(file, &why);
+        return [run, name, ok, why] { pictureWritten(run, name, ok, why); };
     });
 }
 
@@ -167,7 +177,7 @@ void captureNext(const std::shared_ptr<CaptureRun>& run) {
                                                            {m.LEFTEDGE, m.TOPEDGE, m.RIGHTEDGE, m.BOTEDGE})
                              : nullptr;
     if (!run->picture) {
-        pictureFailed(run, job.fileName);
+        pictureFailed(run, job.fileName, "the page could not be drawn");
         return finishWhenIdle(run);
     }
     run->band = 0;
@@ -251,19 +261,33 @@ ExportFiles writeMonthFiles(App& app) {
     const Json monthRecord = record && record->is_object() ? *record : Json::object();
     engine::Files& files = app.engine().files();
     const std::string jsonName = exportJsonName(month), csvName = exportCsvName(month);
-    if (!files.write(engine::Folder::Temporary, jsonName, qv::encodeCompact(monthRecord))) {
-        out.error = "The month's data could not be written to the temporary folder (" + jsonName + ").";
+    std::string why;
+    if (!files.write(engine::Folder::Temporary, jsonName, qv::encodeCompact(monthRecord), &why)) {
+        out.error = notWritten(app, "The month's data", jsonName, why);
         return out;
     }
     out.names.push_back(jsonName);
     const engine::LocalDateTime now = app.now();
     const std::string csv = monthCsv(monthRecord, app.dailyIndicators, orderedDivisions(app.lobal), now.year,
                                      monthNumberOf(month), now.day, app.store.recorded());
-    if (!files.write(engine::Folder::Temporary, csvName, csv)) {
-        out.error = "The month's table could not be written to the temporary folder (" + csvName + ").";
+    if (!files.write(engine::Folder::Temporary, csvName, csv, &why)) {
+        out.error = notWritten(app, "The month's table", csvName, why);
         return out;
     }
     out.names.push_back(csvName);
+    return out;
+}
+
+ExportFiles writeHistoryFile(App& app) {
+    ExportFiles out;
+    const std::string name = historyCsvName();
+    const std::string csv =
+        historyCsv(app.BB.didata, app.dailyIndicators, orderedDivisions(app.lobal), app.now(), app.store.recorded());
+    std::string why;
+    if (!app.engine().files().write(engine::Folder::Temporary, name, csv, &why))
+        out.error = notWritten(app, "The whole history's table", name, why);
+    else
+        out.names.push_back(name);
     return out;
 }
 
@@ -319,12 +343,14 @@ bool emailData(App& app) {
         app.QV.console("Event: EMAIL:" + flow->month + ":" + qv::str(app.lobal.value("UID", Json(""))) +
                        ":NUMINDIC:" + std::to_string(app.dailyIndicators.size()));
     const ExportFiles data = writeMonthFiles(app);
-    if (!data.ok()) {
+    const ExportFiles history = data.ok() ? writeHistoryFile(app) : ExportFiles{};
+    if (!data.ok() || !history.ok()) {
         flow->before.restore(app);
-        exportFailed(app, data.error);
+        exportFailed(app, data.ok() ? history.error : data.error);
         return true;
     }
     flow->files = data.names;
+    flow->files.insert(flow->files.end(), history.names.begin(), history.names.end());
     makeDataImages(app, [&app, flow](const ExportFiles& pictures) {
         flow->picturesDone = true;
         if (!pictures.ok() && flow->failed.empty()) flow->failed = pictures.error;

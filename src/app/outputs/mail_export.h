@@ -26,6 +26,9 @@ struct ExportFiles {
 // spreadsheet ("wendleDat_" + Mon + ".csv") into the temporary folder, after normalising the
 // shown division's lists. Call with the current month in view.
 ExportFiles writeMonthFiles(App& app);
+// Writes every month the journal holds as one spreadsheet ("wendleDat_history.csv", oldest
+// month first) into the temporary folder.
+ExportFiles writeHistoryFile(App& app);
 
 // Captures every graph page (1..NUMPAGES) of every division of orderedDivs, one each 100 ms from
 // 100 ms on, as "wendleDat_" + Mon + DD + "_" + division name + page mark + ".png" in the
@@ -43,7 +46,7 @@ void makeDataImages(App& app, std::function<void(const ExportFiles& pictures)> o
 std::string zipDataSet(App& app, const std::vector<std::string>& files, const std::string& name,
                        std::function<void(const engine::ZipResult&)> onDone);
 
-// The mail export: month files, pictures, the month's PDF report, archive "wendleDat_" + Mon + DD
+// The mail export: month files, the whole history's spreadsheet, pictures, the month's PDF report, archive "wendleDat_" + Mon + DD
 // + ".zip", then the mail composer with subject "Health journal " + Mon + DD and the archive
 // attached. Failures reach the user as an alert that says why; without a mail program the alert
 // names the archive's full path. Returns true at once; the rest runs on timers and callbacks.

@@ -10,6 +10,7 @@
 #include "app/journal/day_lists.h"
 #include "app/journal/time_slots.h"
 #include "app/screens/report_pages.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/pdf_document.h"
 #include "engine/services/files/files.h"
@@ -17,12 +18,13 @@
 namespace app {
 namespace {
 
-// A slice of work between two frames stays well under a frame (16 ms).
-constexpr auto kSliceBudget = std::chrono::milliseconds(4);
+// A slice of work between two frames leaves most of a frame (16 ms) to drawing the screen.
+constexpr auto kSliceBudget = std::chrono::milliseconds(3);
 constexpr int64_t kWritePollMs = 20;
 constexpr size_t kIndicatorsPerStep = 8;
 constexpr double kNoteIndent = 70;
 constexpr size_t kNotePiece = 600;  // bytes: some eight lines of a note
+constexpr auto kDrawingStep = std::chrono::microseconds(1500);
 
 std::string isoTime(const engine::LocalDateTime& t) {
     char buf[32];
@@ -59,7 +61,8 @@ struct ReportMaker::Impl {
     std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
     bool planned = false;
     size_t drawn = 0;
-    engine::GroupPtr built;  // the next page, built in one step and drawn in the next
+    engine::GroupPtr built;  // the next page, built in one step and drawn in the next ones
+    size_t partsDrawn = 0;   // of built's children
 
     void plan();
     void planTables(const ReportSheet::Division& division);
@@ -67,16 +70,18 @@ struct ReportMaker::Impl {
     void planLeading(size_t first);
     void addTextPages(const std::string& heading, std::vector<TextBlock>& blocks);
     void finishPlan();
+    bool failed();  // drawing failed: says why and lets the document go; false
 };
 
 void ReportMaker::Impl::plan() {
     const size_t count = app.dailyIndicators.size();
+    const std::vector<size_t> rowsOfPages = balancedGraphRows(count, kReportGraphRows);
     for (const ReportSheet::Division& division : sheet.divisions) {
-        const size_t pagesOfDivision = std::max<size_t>(1, (count + kReportGraphRows - 1) / kReportGraphRows);
-        for (size_t p = 0; p < pagesOfDivision; ++p)
-            graphPages.push_back([this, division, p] {
-                return reportGraphPage(app, sheet, division, p * kReportGraphRows, kReportGraphRows);
-            });
+        size_t first = 0;
+        for (const size_t rows : rowsOfPages) {
+            graphPages.push_back([this, division, first, rows] { return reportGraphPage(app, sheet, division, first, rows); });
+            first += rows;
+        }
     }
     for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planTables(division); });
     for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planNotes(division); });
@@ -125,6 +130,7 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
         // A note longer than a page goes on in lines of its own, which the pages can split.
         for (const std::string& piece : textPieces(note, kNotePiece)) {
             TextBlock::Line line = plainLine(piece, 9, false, kNoteIndent);
+            line.followDirection = true;
             if (block.lines.empty()) line.aside = shortDayText(day);
             block.lines.push_back(line);
         }
@@ -136,6 +142,7 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     if (sheet.divisions.size() >= 2) {
         TextBlock heading;
         heading.lines.push_back(plainLine(division.name, 11, true));
+        heading.lines.back().followDirection = true;
         measureBlock(sheet, heading);
         noteBlocks.push_back(heading);
     }
@@ -148,8 +155,12 @@ void ReportMaker::Impl::planLeading(size_t first) {
         const CorrelAnalysis analysis = analyseSeries(series, name, false);
         TextBlock block;
         block.lines.push_back(plainLine(name, 10, true));
+        block.lines.back().followDirection = true;
         const std::vector<LeadingIndicator> leading = topLeadingIndicators(analysis);
-        for (const LeadingIndicator& l : leading) block.lines.push_back(plainLine(leadingIndicatorText(l), 9, false, 14));
+        for (LeadingIndicator l : leading) {
+            l.name = isolated(l.name);
+            block.lines.push_back(plainLine(composedLine(leadingIndicatorText(l)), 9, false, 14));
+        }
         if (leading.empty()) block.lines.push_back(plainLine("No leading indicator in the data so far.", 9, false, 14));
         block.gapAfter = 6;
         measureBlock(sheet, block);
@@ -236,6 +247,12 @@ ReportMaker::ReportMaker(App& app, ReportPeriod period, const engine::PaperSize&
 
 ReportMaker::~ReportMaker() = default;
 
+bool ReportMaker::Impl::failed() {
+    error = "The report's page " + std::to_string(drawn + 1) + " could not be drawn: " + document->error();
+    document.reset();
+    return false;
+}
+
 bool ReportMaker::step() {
     Impl& m = *impl_;
     if (!m.document) return false;
@@ -246,22 +263,35 @@ bool ReportMaker::step() {
         return true;
     }
     if (!m.planned || m.drawn >= m.pages.size()) return false;
-    // Building a page (its text measured) and drawing it take about as long as each other: two
-    // steps, so no step is much longer than half a page.
+    // A page is built (its text measured) in one step, drawn in the next ones and ended in a
+    // last one, so that no step is much longer than a millisecond or three.
     if (!m.built) {
         m.built = m.pages[m.drawn]();
         addReportFooter(m.sheet, *m.built, int(m.drawn) + 1, int(m.pages.size()));
         return true;
     }
-    const engine::GroupPtr page = std::move(m.built);
-    m.built.reset();
-    if (!m.document->addPage(*page)) {
-        m.error = "The report's page " + std::to_string(m.drawn + 1) + " could not be drawn: " + m.document->error();
-        m.document.reset();
-        return false;
+    // Ending a page (its contents compressed) is a step of its own, the longest there is.
+    if (m.partsDrawn >= m.built->children().size()) {
+        m.built.reset();
+        m.partsDrawn = 0;
+        if (!m.document->showPage()) return m.failed();
+        ++m.drawn;
+        return m.drawn < m.pages.size();
     }
-    ++m.drawn;
-    return m.drawn < m.pages.size();
+    // A page is drawn part by part (a table's block of days is one part, a graph another) for a
+    // millisecond or two at a time, so that no step is as long as a whole page of nine columns.
+    const size_t parts = m.built->children().size();
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    do {
+        ok = m.document->drawPart(*m.built, m.partsDrawn++, 1);
+    } while (ok && m.partsDrawn < parts && std::chrono::steady_clock::now() - start < kDrawingStep);
+    return ok || m.failed();
+}
+
+bool ReportMaker::nextStepEndsPage() const {
+    const Impl& m = *impl_;
+    return m.tasks.empty() && m.built && m.partsDrawn >= m.built->children().size();
 }
 
 int ReportMaker::pagesDrawn() const { return int(impl_->drawn); }
@@ -325,7 +355,12 @@ void pollWrite(App& app, const std::shared_ptr<ReportRun>& run) {
 void runSlice(App& app, const std::shared_ptr<ReportRun>& run) {
     const auto start = std::chrono::steady_clock::now();
     bool more = true;
-    while (more && std::chrono::steady_clock::now() - start < kSliceBudget) more = run->maker->step();
+    // The end of a page comes first in a slice, never after other work.
+    bool first = true;
+    while (more && std::chrono::steady_clock::now() - start < kSliceBudget && (first || !run->maker->nextStepEndsPage())) {
+        more = run->maker->step();
+        first = false;
+    }
     if (run->onProgress) run->onProgress(run->maker->pagesDrawn(), run->maker->pagesPlanned());
     if (more) {
         app.after(0, [&app, run] { runSlice(app, run); });

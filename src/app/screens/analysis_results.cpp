@@ -66,7 +66,7 @@ std::string headText(App& app, const std::string& prefix, const std::string& nam
                      double width) {
     const std::string& font = app.QV.QVvars.labelFontR;
     const double fixed = engine::measureText(prefix + suffix, font, kHeadSize, 0).width;
-    return leftToRight(prefix + cutToWidth(name, font, kHeadSize, std::max(60.0, width - fixed)) + suffix);
+    return composedLine(prefix + isolated(cutToWidth(name, font, kHeadSize, std::max(60.0, width - fixed))) + suffix);
 }
 
 void addSection(App& app, engine::Group& overlay, const CorrelAnalysis& analysis, int k, double top) {
@@ -85,7 +85,7 @@ void addSection(App& app, engine::Group& overlay, const CorrelAnalysis& analysis
         const std::string name =
             cutToWidth(result.name, app.QV.QVvars.labelFontR, kRowSize,
                        kNameRight - kTab - engine::measureText(":", app.QV.QVvars.labelFontR, kRowSize, 0).width);
-        addText(app, *row, leftToRight(name + ":"), kTab, y, kRowSize, kWhite, 0)->name = "result:name";
+        addText(app, *row, composedLine(isolated(name) + ":"), kTab, y, kRowSize, kWhite, 0)->name = "result:name";
         const auto [red, green, blue] = correlColor(result.r);
         addText(app, *row, correlPercentText(result.r), kNumberRight, y, kRowSize, {red, green, blue, 1}, 1, true)->name =
             "result:percent";

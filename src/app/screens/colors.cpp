@@ -135,8 +135,10 @@ void typeCode(const ColorPtr& s, const std::string& slot) {
     std::weak_ptr<ColorScreen> link = s;
     openCustomInput(app, params, "colorInput", [link, slot](const std::string& text, const CustomInput& input) {
         input.close();
-        // Kept as typed: a pair that is not hexadecimal simply paints as 00.
-        if (auto screen = link.lock()) storeColor(screen, slot, text);
+        // A code is kept as the journal writes codes ("#ff0000" as FF0000); anything else is kept as
+        // typed and paints black.
+        const std::string code = qv::storedHexColor(text);
+        if (auto screen = link.lock()) storeColor(screen, slot, code.empty() ? text : code);
     });
 }
 

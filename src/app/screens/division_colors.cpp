@@ -25,4 +25,9 @@ engine::Color divisionRgb(App& app, const std::string& role, const std::string& 
     return engine::Color{c.r, c.g, c.b, c.a};
 }
 
+engine::Color textColorOverRole(App& app, const std::string& role, const std::string& division) {
+    const qv::RGBA c = qv::textColorOver(qv::convHexColor(divisionColor(app, role, division)));
+    return engine::Color{c.r, c.g, c.b, 1};
+}
+
 }  // namespace app

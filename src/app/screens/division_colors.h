@@ -14,5 +14,8 @@ class App;
 std::string divisionColor(App& app, const std::string& role, const std::string& division);
 // The same as a colour to draw with.
 engine::Color divisionRgb(App& app, const std::string& role, const std::string& division);
+// White or black, whichever stands out more against the role's colour of the division (for a
+// text drawn over a colour the user chose).
+engine::Color textColorOverRole(App& app, const std::string& role, const std::string& division);
 
 }  // namespace app

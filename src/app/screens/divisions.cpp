@@ -140,9 +140,12 @@ void editName(const DivisionsPtr& s, int position) {
     params.fsize = app.BB.INPUTFSIZE;
     std::weak_ptr<DivisionsScreen> link = s;
     openCustomInput(app, params, "divInput", [link, position](const std::string& text, const CustomInput& input) {
-        input.close();
         auto screen = link.lock();
-        if (!screen) return;
+        if (!screen) return input.close();
+        // A division without a name would show nothing on the home screen and the graphs: the
+        // input stays open and asks for one.
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos) return input.sayInHeader("Enter a name for\nthe division");
+        input.close();
         screen->rows[static_cast<size_t>(position)].name = text;
         layOut(*screen);
     });

@@ -16,6 +16,7 @@
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
 #include "app/screens/division_colors.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
@@ -167,7 +168,8 @@ engine::GroupPtr drawColumn(App& app, const Layout& layout, Column& column, cons
                                 app.QV.QVvars.labelFontR, 28);
         label->name = "long-midline-label";
         label->rotation = 180;
-        label->fill = qv::isDark(background) ? kWhite : kBlack;
+        const qv::RGBA over = qv::textColorOver(qv::convHexColor(background));
+        label->fill = {over.r, over.g, over.b, 1};
     }
     drawTics(app, *g, layout, column, scale, axes);
     return g;
@@ -183,11 +185,12 @@ const Json* findDefinition(App& app, const std::string& item) {
     return first;
 }
 
-// The name along the left edge, smaller when it is long, never longer than the screen.
-void addName(App& app, engine::Group& overlay, const std::string& name) {
+// The name along the left edge, smaller when it is long, never longer than the screen. Gives
+// the right edge of its band, which the columns keep clear of (descenders included).
+double addName(App& app, engine::Group& overlay, const std::string& name) {
     const engine::ScreenMetrics& m = app.engine().metrics();
-    auto text = overlay.newText(name, m.LEFTEDGE + 50 + m.modWid, (m.TOPEDGE + m.BOTEDGE) / 2,
-                                app.QV.QVvars.labelFontR, 60);
+    const double x = m.LEFTEDGE + 50 + m.modWid;
+    auto text = overlay.newText(name, x, (m.TOPEDGE + m.BOTEDGE) / 2, app.QV.QVvars.labelFontR, 60);
     text->name = "long-name";
     text->rotation = -90;
     text->fill = kGrey8;
@@ -198,6 +201,19 @@ void addName(App& app, engine::Group& overlay, const std::string& name) {
         text->width = room;
         text->height = engine::measureText("Ag", text->font, text->size, 0).height;
     }
+    return x + engine::measureText("Ag", text->font, text->size, 0).height / 2;
+}
+
+// Each column's division, above it, fitted to the column's width.
+void addColumnName(App& app, engine::Group& overlay, const Layout& layout, const Column& column, double width) {
+    Json* record = tryForMonth(app, app.currentMonth(), column.key);
+    const std::string fallback = column.key == "R" ? "All day" : column.key;
+    const std::string shown = record ? qv::textOr(qv::member(*record, "timeDivName"), fallback) : fallback;
+    auto text = overlay.newText("", column.axis - layout.graphWidth / 2, layout.top - 38, app.QV.QVvars.labelFontR, 34);
+    setFittedLine(*text, shown.empty() ? fallback : shown, 34, width, 22);
+    text->name = "long-column-name:" + column.key;
+    text->align = engine::TextAlign::Center;
+    text->fill = kGrey8;
 }
 
 }  // namespace
@@ -222,7 +238,7 @@ bool longGraph(App& app, const std::string& item) {
                                          m.FULLHGT - 20, 30);
     panel->fill = engine::Color::grey(0.3);
     swallow(*panel);
-    addName(app, *overlay, name);
+    const double nameBandRight = addName(app, *overlay, name);
 
     std::vector<std::string> divisions = orderedDivisions(app.lobal);
     if (divisions.empty()) divisions = {"R"};
@@ -236,22 +252,34 @@ bool longGraph(App& app, const std::string& item) {
     }
     Layout layout;
     layout.rows = static_cast<int>(longest);
-    const double areaTop = m.TOPEDGE + 170 + m.modWid, areaBottom = m.BOTEDGE - 70 - m.modWid;
+    // Under the exit button and the columns' names.
+    const double areaTop = m.TOPEDGE + 215 + m.modWid, areaBottom = m.BOTEDGE - 70 - m.modWid;
     const double usable = areaBottom - areaTop;
     layout.rowPitch = usable / (1.05 * layout.rows);
     layout.graphHeight = layout.rows * layout.rowPitch;
     layout.top = areaTop + (usable - layout.graphHeight) / 2;
-    const double pitch = 900.0 / static_cast<double>(columns.size());
+    const std::string header = qv::textOr(qv::member(app.lobal, "headerText"), "");
+    // The columns share what the name and the header leave, at most 900 units, centred there.
+    // A column's background reaches 6 units left of its graph and 24 right of it.
+    const double roomLeft = nameBandRight + 14 + 6;
+    const double roomRight = m.RIGHTEDGE - m.modWid - (header.empty() ? 20 : 70) - 24;
+    const double room = std::min(900.0, roomRight - roomLeft);
+    const double pitch = room / static_cast<double>(columns.size());
     layout.graphWidth = std::min(0.8 * pitch, 0.36 * m.WIDTH);
+    const double roomCentre = (roomLeft + roomRight) / 2;
     for (size_t i = 0; i < columns.size(); ++i) {
         Column& column = columns[i];
         padData(column.values, longest, kNoDay);
-        const double centre = m.halfW + (static_cast<double>(i) - (static_cast<double>(columns.size()) - 1) / 2) * pitch;
-        column.axis = centre + layout.graphWidth / 2;
+        const double centre =
+            roomCentre + (static_cast<double>(i) - (static_cast<double>(columns.size()) - 1) / 2) * pitch;
+        // The graph's right part holds the axis and the tics: the graph sits left of the centre
+        // by half of that, so the whole column (background included) stays inside its pitch.
+        column.axis = centre + layout.graphWidth / 2 - 9;
         overlay->insert(drawColumn(app, layout, column, scale));
+        if (columns.size() >= 2) addColumnName(app, *overlay, layout, column, pitch - 16);
     }
 
-    if (const std::string header = qv::textOr(qv::member(app.lobal, "headerText"), ""); !header.empty()) {
+    if (!header.empty()) {
         auto text = overlay->newText(header, m.RIGHTEDGE - 35 - m.modWid, (m.TOPEDGE + m.BOTEDGE) / 2,
                                      app.QV.QVvars.labelFontR, 38, 0.9 * m.FULLHGT);
         text->name = "long-header";

@@ -14,6 +14,7 @@
 #include "app/journal/time_slots.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/screens/division_colors.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
@@ -57,7 +58,7 @@ void drawMidlineLabel(App& app, engine::Group& g, const GraphParams& p, double l
     const std::string division = p.div.value_or(app.BB.DIV);
     auto label = g.newText(midlineLabel(p.base, p.maxy, p.decimal), 0, 0, app.QV.QVvars.labelFontR, 28);
     label->name = "graph-midline-label";
-    label->fill = qv::isDark(divisionColor(app, "graphbg", division)) ? kWhite : kBlack;
+    label->fill = p.ink ? p.ink->label : textColorOverRole(app, "graphbg", division);
     if (qv::isSet(app.lobal, "verticalMidpt")) {
         label->x = left - 17;
         label->rotation = -90;
@@ -165,7 +166,8 @@ void buildDivisionName(App& app, engine::Group& page, const std::string& divisio
     Json* record = tryForMonth(app, app.currentMonth(), division);
     setTimeRange(record);
     const std::string shown = record ? qv::textOr(qv::member(*record, "timeDivName"), "All day") : "All day";
-    auto name = page.newText(shown, m.halfW, y, app.QV.QVvars.labelFontR, 56);
+    auto name = page.newText("", m.halfW, y, app.QV.QVvars.labelFontR, 56);
+    setFittedLine(*name, shown, 56, kRoomBetweenDivisionArrows, 34);
     name->name = "graph-div-name";
     name->align = engine::TextAlign::Center;
     name->fill = textColor;
@@ -230,8 +232,8 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
     g->y = p.yloc.value_or(m.halfH);
     const double left = -width / 2, bottom = height / 2;
     const std::string division = p.div.value_or(app.BB.DIV);
-    const engine::Color axes = divisionRgb(app, "graphaxes", division);
-    const engine::Color data = rgbOf(p.color.value_or("FFFF00"));
+    const engine::Color axes = p.ink ? p.ink->axes : divisionRgb(app, "graphaxes", division);
+    const engine::Color data = p.ink ? p.ink->data : rgbOf(p.color.value_or("FFFF00"));
     if (p.values.empty() && app.QV.DEBUG) app.QV.console("no values to plot");
 
     // Axes and midline under the data, so the data are never crossed out by them.
@@ -308,8 +310,7 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     sheet->name = "graph-background";
     sheet->fill = rgbOf(background);
     sheet->addTapListener([](engine::TapEvent&) { return true; });
-    const auto& dark = app.BB.darkColors;
-    const engine::Color textColor = std::find(dark.begin(), dark.end(), background) != dark.end() ? kWhite : kBlack;
+    const engine::Color textColor = textColorOverRole(app, "graphbg", division);
 
     const int count = static_cast<int>(app.dailyIndicators.size());
     const PageRows range = pageRows(app.PAGENUM, app.NUMPAGES, count, app.QPERPAGE);

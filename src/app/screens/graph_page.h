@@ -25,6 +25,12 @@ struct GraphParams {
     bool skipZero = false;                 // join only the values above the base
     bool isbar = false;                    // bars instead of a line
     bool decimal = false;                  // midline label with one decimal
+    // On paper: the axes, the data and the midline label in these colours instead of the
+    // division's (which are chosen for the screen's ground).
+    struct Ink {
+        engine::Color axes, data, label;
+    };
+    std::optional<Ink> ink;
 };
 // Draws one small graph into a new group (not inserted anywhere) and returns it. Its data line
 // is named "graph-line", its bars "graph-bar" (each a stroke from the bottom to its top).

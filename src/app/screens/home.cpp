@@ -11,7 +11,9 @@
 #include "app/screens/home_rows.h"
 #include "app/screens/item_editor.h"
 #include "app/screens/page_swipe.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
+#include "toolkit/colors.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/menu_bar.h"
@@ -20,8 +22,10 @@
 namespace app {
 namespace {
 
-const engine::Color kTitleCurrent{0.5, 0.5, 0.5, 1};
+// An earlier month's title is yellow where that stands out from the background.
 const engine::Color kTitlePrevious{0.7, 0.7, 0, 1};
+constexpr double kTitleContrast = 4.5;
+constexpr double kDivisionNameSize = 56, kDivisionNameSmallest = 34;
 
 struct HomeScreen {
     explicit HomeScreen(App& a) : app(a) {}
@@ -53,6 +57,17 @@ void openGraphs(App& app, const std::string& division) {
 
 void setTitle(HomeScreen& h) { h.title->setText(h.app.BB.MONTH + " " + std::to_string(h.app.NUMDAY)); }
 
+// The title and the division's name over the background the user chose for the division.
+void colourTitles(HomeScreen& h) {
+    App& app = h.app;
+    const engine::Color ground = divisionRgb(app, "background", app.BB.DIV);
+    const engine::Color plain = textColorOverRole(app, "background", app.BB.DIV);
+    const auto ratio = qv::contrastRatio({kTitlePrevious.r, kTitlePrevious.g, kTitlePrevious.b, 1},
+                                         {ground.r, ground.g, ground.b, 1});
+    h.title->fill = !isCurrentMonth(app) && ratio >= kTitleContrast ? kTitlePrevious : plain;
+    h.divName->fill = plain;
+}
+
 void hideMenu(HomeScreen& h) { qv::hideMenuBar(h.app.QV, h.menu); }
 
 void stepDay(const HomePtr& h, int step) {
@@ -76,14 +91,13 @@ void switchMonth(const HomePtr& h) {
     qv::spinner(app.QV, true);
     if (isCurrentMonth(app)) {
         app.BB.MONTH = getPrevMonth(app.currentMonth());
-        h->title->fill = kTitlePrevious;
         app.NUMDAY = lastDayOf(app, app.BB.MONTH);
     } else {
         app.BB.MONTH = app.currentMonth();
-        h->title->fill = kTitleCurrent;
         app.NUMDAY = app.today();
     }
     setTitle(*h);
+    colourTitles(*h);
     app.nav.goHome();
 }
 
@@ -166,7 +180,6 @@ void create(const HomePtr& h, engine::Group& view) {
     h->title = view.newText("", m.halfW, titleY, app.QV.QVvars.labelFontB, 80);
     h->title->name = "title";
     h->title->align = engine::TextAlign::Center;
-    h->title->fill = kTitleCurrent;
     onTap(*h->title, [link] { if (auto x = link.lock()) switchMonth(x); });
     h->dayBack = view.newImage("common/pics/back_arrow_icon2.png", m.halfW - 280, titleY, 110, 110);
     h->dayBack->name = "day-back";
@@ -175,10 +188,9 @@ void create(const HomePtr& h, engine::Group& view) {
     h->dayForward->name = "day-fwd";
     onTap(*h->dayForward, [link] { if (auto x = link.lock()) stepDay(x, +1); });
 
-    h->divName = view.newText("", m.halfW, divY, app.QV.QVvars.labelFontR, 56);
+    h->divName = view.newText("", m.halfW, divY, app.QV.QVvars.labelFontR, kDivisionNameSize);
     h->divName->name = "div-name";
     h->divName->align = engine::TextAlign::Center;
-    h->divName->fill = engine::Color{1, 1, 1, 1};
     onTap(*h->divName, [link] {
         if (auto x = link.lock(); x && x->divNameAction) x->divNameAction();
     });
@@ -252,7 +264,8 @@ void showDid(const HomePtr& h, engine::Group& view) {
     h->background->fill = divisionRgb(app, "background", app.BB.DIV);
     Json* division = tryForMonth(app, app.BB.MONTH, app.BB.DIV);
     setTimeRange(division);
-    h->divName->setText(division ? qv::textOr(qv::member(*division, "timeDivName"), "All day") : "All day");
+    setFittedLine(*h->divName, division ? qv::textOr(qv::member(*division, "timeDivName"), "All day") : "All day",
+                  kDivisionNameSize, kRoomBetweenDivisionArrows, kDivisionNameSmallest);
     hideMenu(*h);
     Json& experience = app.lobal["experience"];
     if (experience.get<double>() < 500) experience = experience.get<double>() + 1;
@@ -260,7 +273,7 @@ void showDid(const HomePtr& h, engine::Group& view) {
     if (app.GRAPHING) {
         openGraphs(app, app.BB.graphTD);
     } else {
-        h->title->fill = isCurrentMonth(app) ? kTitleCurrent : kTitlePrevious;
+        colourTitles(*h);
     }
     // The graph page turns its pages with its own swipe layer.
     if (app.APPswipeMask) app.APPswipeMask->isVisible = app.NUMPAGES >= 2 && !app.GRAPHING;

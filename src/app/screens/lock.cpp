@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/journal/pin_code.h"
 #include "engine/engine.h"
+#include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/text_button.h"
 
@@ -23,6 +24,7 @@ constexpr int64_t kCheckDelayMs = 100;
 constexpr size_t kCodeLength = 4;
 const engine::Color kCurtain = engine::Color::grey(0.45);
 const engine::Color kKeyFill = engine::Color::grey(0.3);
+const engine::Color kErrorPlate{0.55, 0.05, 0.05, 1};
 
 struct LockState {
     explicit LockState(App& a) : app(a) {}
@@ -33,6 +35,7 @@ struct LockState {
     bool checkPending = false;
     bool topTouched = false, bottomTouched = false;
     std::weak_ptr<engine::Text> codeLine, errorLine, helpText;
+    std::weak_ptr<engine::RoundedRect> errorPlate;
 };
 using LockPtr = std::shared_ptr<LockState>;
 
@@ -45,8 +48,15 @@ void closeLock(LockState& s) {
     s.topTouched = s.bottomTouched = false;
 }
 
+// A message in white on a dark red plate: red letters on the grey curtain could hardly be read.
 void setError(LockState& s, const std::string& text) {
-    if (auto line = s.errorLine.lock()) line->setText(text);
+    auto line = s.errorLine.lock();
+    if (!line) return;
+    line->setText(text);
+    if (auto plate = s.errorPlate.lock()) {
+        plate->isVisible = !text.empty();
+        plate->width = engine::measureText(text, line->font, line->size, 0).width + 60;
+    }
 }
 
 void clearEntry(LockState& s) {
@@ -196,9 +206,14 @@ void openLock(const LockPtr& s, const std::string& scope) {
     code->fill = engine::Color{1, 1, 1, 1};
     code->name = "lock:code";
     s->codeLine = code;
+    auto plate = panel->newRoundedRect(m.halfW, m.halfH - 2 * kKeyPitch + 10, 0, 84, 16);
+    plate->fill = kErrorPlate;
+    plate->isVisible = false;
+    plate->name = "lock:error-plate";
+    s->errorPlate = plate;
     auto error = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch + 10, app.QV.QVvars.labelFontB, 56);
     error->align = engine::TextAlign::Center;
-    error->fill = engine::Color{0.9, 0.1, 0.1, 1};
+    error->fill = engine::Color{1, 1, 1, 1};
     error->name = "lock:error";
     s->errorLine = error;
 

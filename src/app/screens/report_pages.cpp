@@ -14,6 +14,7 @@
 #include "app/journal/time_slots.h"
 #include "app/screens/division_colors.h"
 #include "app/screens/graph_page.h"
+#include "app/screens/text_fit.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
 
@@ -25,14 +26,20 @@ const engine::Color kGrey{0.4, 0.4, 0.4, 1};
 const engine::Color kRule{0.75, 0.75, 0.75, 1};
 const engine::Color kStripe{0.93, 0.94, 0.95, 1};
 const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kAxes{0.25, 0.25, 0.25, 1};
+const engine::Color kMonthMark{0.55, 0.55, 0.55, 1};
+// Lines and bars on white reach at least this contrast (what graphics need to be made out).
+constexpr double kPaperContrast = 3;
 const std::string kRegular = "Roboto-Regular", kBold = "Roboto-Bold";
 
 constexpr double kHeadingSize = 15, kBodySize = 9, kFooterSize = 8;
+constexpr double kHeadSize = 8, kSmallestHeadSize = 5;
 // The graphs are drawn at the screen's sizes and scaled by this to paper: line widths, bars and
 // the midline label keep their proportions to the graph.
 constexpr double kGraphScale = 0.4;
 constexpr double kNameWidth = 128, kMidlineRoom = 34;
 constexpr double kDateColumn = 64;
+constexpr size_t kDaysPerText = 16;
 
 // A text whose (x, y) is its top-left corner (or top-right / top-centre by align).
 std::shared_ptr<engine::Text> addText(engine::Group& page, const std::string& text, double x, double y,
@@ -60,20 +67,17 @@ void addRule(engine::Group& page, double x1, double y1, double x2, double y2, do
 // The page's heading with the period under it; returns where the content starts.
 double addHeading(const ReportSheet& sheet, engine::Group& page, const std::string& heading) {
     const double top = sheet.margin;
-    auto title = addText(page, heading, sheet.margin, top, kBold, kHeadingSize, sheet.contentWidth());
-    const double below = top + heightOf(heading, kBold, kHeadingSize, sheet.contentWidth()) + 4;
+    const std::string line = composedLine(heading);
+    addText(page, line, sheet.margin, top, kBold, kHeadingSize, sheet.contentWidth());
+    const double below = top + heightOf(line, kBold, kHeadingSize, sheet.contentWidth()) + 4;
     addRule(page, sheet.margin, below, sheet.paper.widthPt - sheet.margin, below, 0.8, kGrey);
     return below + 8;
 }
 
+// A division's name in a heading, as a unit of its own direction.
 std::string divisionTitle(const ReportSheet& sheet, const ReportSheet::Division& division) {
-    if (sheet.divisions.size() < 2) return division.name;
-    return division.name + " (from " + division.start + ")";
-}
-
-engine::Color rgbOf(const std::string& hex) {
-    const qv::RGBA c = qv::convHexColor(hex);
-    return {c.r, c.g, c.b, 1};
+    if (sheet.divisions.size() < 2) return isolated(division.name);
+    return isolated(division.name) + " (from " + division.start + ")";
 }
 
 std::vector<double> periodSeries(App& app, const ReportSheet& sheet, const std::string& division,
@@ -95,6 +99,21 @@ std::vector<double> periodSeries(App& app, const ReportSheet& sheet, const std::
     return values;
 }
 
+// A column head's size: lines break at blanks only, so the longest word must fit the width;
+// a head whose word does not is set smaller, down to a smallest size.
+double headSize(const std::string& name, double width) {
+    double widest = 0;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of(" \n", start), name.size());
+        if (end > start) widest = std::max(widest, engine::measureText(name.substr(start, end - start), kBold, kHeadSize, 0).width);
+        start = end + 1;
+    }
+    if (widest <= width) return kHeadSize;
+    // In half points: each size of a font costs a match of its own the first time.
+    return std::max(kSmallestHeadSize, std::floor(2 * kHeadSize * width / widest) / 2);
+}
+
 // A name in the room beside its graph: wrapped, never cut; smaller when it needs more lines
 // than the row holds.
 std::shared_ptr<engine::Text> addName(engine::Group& page, const std::string& name, double x, double y,
@@ -103,7 +122,44 @@ std::shared_ptr<engine::Text> addName(engine::Group& page, const std::string& na
     while (size > 6 && heightOf(name, kRegular, size, kNameWidth) > 0.92 * pitch) size -= 1;
     auto text = addText(page, name, x, y, kRegular, size, kNameWidth, color);
     text->anchorY = 0.5;
+    // The layout turns a right-to-left name's alignment round: "right" keeps it at the left.
+    if (engine::readsRightToLeft(name)) text->align = engine::TextAlign::Right;
     return text;
+}
+
+// A colour of the user's as ink on white paper: darkened until it stands out 3:1.
+engine::Color paperColor(const std::string& hex) {
+    const qv::RGBA c = qv::darkenedFor(qv::convHexColor(hex), {1, 1, 1, 1}, kPaperContrast);
+    return {c.r, c.g, c.b, 1};
+}
+
+// A thin rule across the graphs where each month begins (after the first day of the period),
+// with the month's name at its top.
+template <typename DayX>
+void addMonthMarks(engine::Group& page, const ReportSheet& sheet, const DayX& dayX, double top, double bottom) {
+    const double halfStep = (dayX(1) - dayX(0)) / 2;
+    for (size_t i = 1; i < sheet.days.size(); ++i) {
+        if (sheet.days[i].day != 1) continue;
+        const double x = dayX(i) - halfStep;
+        auto mark = page.newLine({{x, top - 3}, {x, bottom}});
+        mark->name = "report-month-mark";
+        mark->stroke = kMonthMark;
+        mark->strokeWidth = 0.6;
+        addText(page, monthAbbreviation(sheet.days[i].month), x + 2, top - 3, kBold, 6, 0, kGrey)->name =
+            "report-month-name";
+    }
+}
+
+// Under the graphs: the first day of the period and every seventh day after it.
+template <typename DayX>
+void addDateLabels(engine::Group& page, const ReportSheet& sheet, const DayX& dayX, double baseline) {
+    for (size_t i = 0; i < sheet.days.size(); i += 7) {
+        const CalendarDay& d = sheet.days[i];
+        auto text = addText(page, std::to_string(d.day) + " " + monthAbbreviation(d.month), dayX(i), baseline, kRegular,
+                            7, 0, kInk, engine::TextAlign::Center);
+        text->anchorY = 1;
+        text->name = "report-date-label";
+    }
 }
 
 }  // namespace
@@ -150,8 +206,9 @@ engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vect
     y += 16;
     const auto field = [&](const std::string& label, const std::string& value) {
         addText(*page, label, x, y, kBold, 11, 120);
-        addText(*page, value, x + 130, y, kRegular, 11, width - 130);
-        y += std::max(heightOf(label, kBold, 11, 120), heightOf(value, kRegular, 11, width - 130)) + 8;
+        const std::string line = composedLine(value);
+        addText(*page, line, x + 130, y, kRegular, 11, width - 130);
+        y += std::max(heightOf(label, kBold, 11, 120), heightOf(line, kRegular, 11, width - 130)) + 8;
     };
     std::string label = reportPeriodLabel(sheet.period);
     label[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
@@ -159,7 +216,7 @@ engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vect
     std::string divisions;
     for (const auto& d : sheet.divisions) {
         if (!divisions.empty()) divisions += "\n";
-        divisions += d.name + (sheet.divisions.size() >= 2 ? ", from " + d.start : "");
+        divisions += isolated(d.name) + (sheet.divisions.size() >= 2 ? ", from " + d.start : "");
     }
     field(sheet.divisions.size() >= 2 ? "Divisions of the day" : "Division of the day", divisions);
     field("Indicators", std::to_string(app.dailyIndicators.size()));
@@ -190,30 +247,34 @@ engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const Repor
     const size_t rows = std::min(count, app.dailyIndicators.size() - std::min(first, app.dailyIndicators.size()));
     const double bottom = std::min(fullBottom, top + 8 + pitch * double(std::max<size_t>(rows, 1)) + kDatesRoom);
     const double left = sheet.margin, right = sheet.paper.widthPt - sheet.margin;
+    // Paper is white: the graphs are drawn on it in dark ink, each line and bar in the division's
+    // own colour, darkened where it would be too faint on white.
     auto panel = page->newRect((left + right) / 2, (top + bottom) / 2, right - left, bottom - top);
     panel->name = "report-graph-panel";
-    const std::string background = divisionColor(app, "graphbg", division.key);
-    panel->fill = rgbOf(background);
+    panel->fill = kWhite;
+    panel->stroke = kRule;
+    panel->strokeWidth = 0.5;
     const double graphLeft = left + 8 + kNameWidth + kMidlineRoom, graphRight = right - 10;
     const double graphWidth = graphRight - graphLeft;
-    const Json* colors = qv::member(app.lobal, "colors");
+    GraphParams::Ink ink{kAxes, paperColor(divisionColor(app, "graphline", division.key)), kGrey};
+    const int axisDays = std::max(sheet.axisDays, 1);
+    // Where day i of the period (from 0) stands on the time axis, as drawGraph places it.
+    const auto dayX = [&](size_t i) { return graphLeft + double(i + 1) * 0.99 * graphWidth / axisDays; };
+    const double rowsTop = top + 4, rowsBottom = top + 4 + pitch * double(std::max<size_t>(rows, 1));
+    addMonthMarks(*page, sheet, dayX, rowsTop, rowsBottom);
     for (size_t i = 0; i < count && first + i < app.dailyIndicators.size(); ++i) {
         const Json& definition = app.dailyIndicators[first + i];
         const std::string name = qv::textOr(qv::member(definition, "name"), "");
-        const size_t position = first + i + 1;
         const double y = top + 4 + pitch * (double(i) + 0.5);
-        const Json* role = colors ? qv::member(*colors, position % 2 == 0 ? "graphtexteven" : "graphtextodd") : nullptr;
-        const Json* textColor = role ? qv::member(*role, division.key) : nullptr;
-        addName(*page, name, left + 8, y, pitch, textColor && textColor->is_string() ? rgbOf(textColor->get<std::string>()) : kWhite)
-            ->name = "report-graph-name";
+        addName(*page, name, left + 8, y, pitch, kInk)->name = "report-graph-name";
         const GraphScale scale = graphScaleOf(definition);
         GraphParams params;
         params.xloc = 0;
         params.yloc = 0;
         params.width = graphWidth / kGraphScale;
         params.height = 0.78 * pitch / kGraphScale;
-        params.maxx = std::max(sheet.axisDays, 1);
-        params.color = divisionColor(app, "graphline", division.key);
+        params.maxx = axisDays;
+        params.ink = ink;
         params.div = division.key;
         params.values = periodSeries(app, sheet, division.key, name, scale);
         if (scale.yesno) {
@@ -232,31 +293,64 @@ engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const Repor
         graph->xScale = graph->yScale = kGraphScale;
         page->insert(graph);
     }
-    // The ends of the time axis, so the paper says which days the graphs span.
-    const auto& dark = app.BB.darkColors;
-    const engine::Color dateColor =
-        std::find(dark.begin(), dark.end(), background) != dark.end() || qv::isDark(background) ? kWhite : kInk;
-    if (!sheet.days.empty()) {
-        const double labelY = bottom - 4;
-        auto from = addText(*page, shortDayText(sheet.days.front()), graphLeft, labelY, kRegular, 7, 0, dateColor);
-        from->anchorY = 1;
-        CalendarDay end = sheet.days.back();
-        if (sheet.period == ReportPeriod::Month) end.day = daysInMonth(end.year, end.month);
-        if (sheet.period == ReportPeriod::Months3) end.day = daysInMonth(end.year, end.month);
-        auto to = addText(*page, shortDayText(end), graphRight, labelY, kRegular, 7, 0, dateColor,
-                          engine::TextAlign::Right);
-        to->anchorY = 1;
+    addDateLabels(*page, sheet, dayX, bottom - 4);
+    return page;
+}
+
+namespace {
+
+constexpr double kSummaryLine = 15, kSummaryNameWidth = 230;
+const char* const kSummaryHeads[] = {"Days recorded", "Lowest", "Highest", "Mean, or days yes"};
+
+}  // namespace
+
+size_t summaryLinesPerPage(const ReportSheet& sheet) {
+    const double room = reportTextRoom(sheet) - 2 * kSummaryLine;
+    return static_cast<size_t>(std::max(1.0, std::floor(room / kSummaryLine)));
+}
+
+engine::GroupPtr reportSummaryPage(const ReportSheet& sheet, const std::vector<SummaryLine>& lines) {
+    auto page = engine::Group::make();
+    page->name = "report-summary";
+    double y = addHeading(sheet, *page, "Summary");
+    // The heading's text is the first thing on the page: the runner finds the page by it.
+    if (!page->children().empty()) page->children().front()->name = "report:summary";
+    const double left = sheet.margin, right = sheet.paper.widthPt - sheet.margin;
+    const double cellWidth = (sheet.contentWidth() - kSummaryNameWidth) / 4;
+    const auto cellX = [&](size_t c) { return left + kSummaryNameWidth + cellWidth * (double(c) + 0.5); };
+    for (size_t c = 0; c < 4; ++c)
+        addText(*page, kSummaryHeads[c], cellX(c), y, kBold, kHeadSize, cellWidth - 6, kInk, engine::TextAlign::Center);
+    addText(*page, "Indicator", left, y, kBold, kHeadSize);
+    y += 2 * kSummaryLine - 4;
+    addRule(*page, left, y - 3, right, y - 3, 0.8, kGrey);
+    bool stripe = false;
+    for (const SummaryLine& line : lines) {
+        if (line.cells.empty()) {
+            addText(*page, line.name, left, y + 2, kBold, kBodySize, sheet.contentWidth());
+            stripe = false;
+            y += kSummaryLine;
+            continue;
+        }
+        if (stripe) page->newRect((left + right) / 2, y + kSummaryLine / 2 - 1, right - left, kSummaryLine)->fill = kStripe;
+        stripe = !stripe;
+        addText(*page, cutToWidth(line.name, kRegular, kBodySize, kSummaryNameWidth - 8), left + 2, y, kRegular, kBodySize)
+            ->name = "report-summary-name";
+        for (size_t c = 0; c < line.cells.size() && c < 4; ++c)
+            addText(*page, line.cells[c], cellX(c), y, kRegular, kBodySize, 0, kInk, engine::TextAlign::Center);
+        y += kSummaryLine;
     }
     return page;
 }
 
 TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first, size_t count) {
-    TableColumns columns{first, count, 0, 1};
+    TableColumns columns{first, count, 0, 1, {}};
     const double columnWidth = (sheet.contentWidth() - kDateColumn) / kReportTableColumns;
-    for (size_t i = first; i < first + count && i < app.dailyIndicators.size(); ++i)
-        columns.headerHeight = std::max(columns.headerHeight,
-                                        heightOf(qv::textOr(qv::member(app.dailyIndicators[i], "name"), ""), kBold, 8,
-                                                 columnWidth - 6));
+    for (size_t i = first; i < first + count && i < app.dailyIndicators.size(); ++i) {
+        const std::string name = qv::textOr(qv::member(app.dailyIndicators[i], "name"), "");
+        const double size = headSize(name, columnWidth - 6);
+        columns.headSizes.push_back(size);
+        columns.headerHeight = std::max(columns.headerHeight, heightOf(name, kBold, size, columnWidth - 6));
+    }
     columns.headerHeight += 8;
     const double line = heightOf("0\n0", kRegular, kBodySize, 0) - heightOf("0", kRegular, kBodySize, 0);
     const double room = sheet.paper.heightPt - 2 * sheet.margin - 16 - 40 - columns.headerHeight;
@@ -278,7 +372,8 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         const double x = left + kDateColumn + columnWidth * double(c);
         const std::string name = qv::textOr(qv::member(app.dailyIndicators[columns.first + c], "name"), "");
         // Heads stand on the rule, as the "Day" head does.
-        addText(*page, name, x + columnWidth / 2, y + columns.headerHeight - 8, kBold, 8, columnWidth - 6, kInk,
+        const double size = c < columns.headSizes.size() ? columns.headSizes[c] : kHeadSize;
+        addText(*page, name, x + columnWidth / 2, y + columns.headerHeight - 8, kBold, size, columnWidth - 6, kInk,
                 engine::TextAlign::Center)
             ->anchorY = 1;
     }
@@ -289,34 +384,49 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         auto stripe = page->newRect(left + tableWidth / 2, y + line * (double(d) + 0.5), tableWidth, line);
         stripe->fill = kStripe;
     }
-    // One text per column, a line per day: a page of values is a handful of layouts.
-    std::string dates;
-    for (size_t d = 0; d < days; ++d) dates += (d ? "\n" : "") + shortDayText(sheet.days[firstDay + d]);
-    addText(*page, dates, left + 2, y, kRegular, kBodySize)->name = "report-table-dates";
-    for (size_t c = 0; c < columns.count; ++c) {
-        const Json& definition = app.dailyIndicators[columns.first + c];
-        const std::string name = qv::textOr(qv::member(definition, "name"), "");
-        const bool yesno = itypeOf(definition) == "yesno";
-        std::string values;
-        for (size_t d = 0; d < days; ++d) {
-            if (d) values += "\n";
-            const std::optional<Json> entry = reportEntry(recorded, sheet.days[firstDay + d], division.key, name);
-            values += reportCellText(entry ? &*entry : nullptr, yesno);
+    // A text per column and block of days, a line per day: a page of values is a few dozen
+    // layouts, each drawn in well under a frame.
+    for (size_t from = 0; from < days; from += kDaysPerText) {
+        const size_t to = std::min(days, from + kDaysPerText);
+        const double top = y + line * double(from);
+        std::string dates;
+        for (size_t d = from; d < to; ++d) dates += (d > from ? "\n" : "") + shortDayText(sheet.days[firstDay + d]);
+        addText(*page, dates, left + 2, top, kRegular, kBodySize)->name = "report-table-dates";
+        for (size_t c = 0; c < columns.count; ++c) {
+            const Json& definition = app.dailyIndicators[columns.first + c];
+            const std::string name = qv::textOr(qv::member(definition, "name"), "");
+            const bool yesno = itypeOf(definition) == "yesno";
+            std::string values;
+            for (size_t d = from; d < to; ++d) {
+                if (d > from) values += "\n";
+                const std::optional<Json> entry = reportEntry(recorded, sheet.days[firstDay + d], division.key, name);
+                values += reportCellText(entry ? &*entry : nullptr, yesno);
+            }
+            const double x = left + kDateColumn + columnWidth * double(c);
+            // Never wrapped: a wrapped line would push the days below it off their rows.
+            if (values.find_first_not_of('\n') != std::string::npos)
+                addText(*page, values, x + columnWidth / 2, top, kRegular, kBodySize, 0, kInk, engine::TextAlign::Center);
         }
+    }
+    for (size_t c = 0; c < columns.count; ++c) {
         const double x = left + kDateColumn + columnWidth * double(c);
-        // Never wrapped: a wrapped line would push the days below it off their rows.
-        if (!values.empty()) addText(*page, values, x + columnWidth / 2, y, kRegular, kBodySize, 0, kInk,
-                                     engine::TextAlign::Center);
         addRule(*page, x, y - columns.headerHeight, x, y + line * double(days), 0.3);
     }
     return page;
 }
 
+namespace {
+
+// A composed line reads from the left; a text of the user's keeps its own direction.
+std::string shownText(const TextBlock::Line& line) { return line.followDirection ? line.text : composedLine(line.text); }
+
+}  // namespace
+
 void measureBlock(const ReportSheet& sheet, TextBlock& block) {
     block.height = block.gapAfter;
     for (const TextBlock::Line& line : block.lines) {
         const double width = sheet.contentWidth() - line.indent;
-        block.height += heightOf(line.text, line.bold ? kBold : kRegular, line.size, width) + 1;
+        block.height += heightOf(shownText(line), line.bold ? kBold : kRegular, line.size, width) + 1;
     }
 }
 
@@ -335,8 +445,12 @@ engine::GroupPtr reportTextPage(const ReportSheet& sheet, const std::string& hea
             const double width = sheet.contentWidth() - line.indent;
             const std::string& font = line.bold ? kBold : kRegular;
             if (!line.aside.empty()) addText(*page, line.aside, sheet.margin, y, kBold, line.size, line.indent - 4);
-            addText(*page, line.text, sheet.margin + line.indent, y, font, line.size, width);
-            y += heightOf(line.text, font, line.size, width) + 1;
+            const std::string text = shownText(line);
+            auto shown = addText(*page, text, sheet.margin + line.indent, y, font, line.size, width);
+            // The layout turns a right-to-left paragraph's alignment round: "right" keeps such a
+            // note at the left, beside its date.
+            if (line.followDirection && engine::readsRightToLeft(text)) shown->align = engine::TextAlign::Right;
+            y += heightOf(text, font, line.size, width) + 1;
         }
         y += block.gapAfter;
     }

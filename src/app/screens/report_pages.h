@@ -50,12 +50,23 @@ engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vect
 engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
                                  size_t first, size_t count);
 
+// The summary after the cover: a line per indicator (a division's name heads its lines when
+// the day is divided), cells as summaryCells gives them.
+struct SummaryLine {
+    std::string name;
+    std::vector<std::string> cells;  // empty for a division's heading
+};
+// How many summary lines fit one page.
+size_t summaryLinesPerPage(const ReportSheet& sheet);
+engine::GroupPtr reportSummaryPage(const ReportSheet& sheet, const std::vector<SummaryLine>& lines);
+
 // A table page: the header of the columns (measured once for all pages of those columns) and the
 // rows of days.
 struct TableColumns {
     size_t first = 0, count = 0;  // indicator positions
     double headerHeight = 0;
     size_t rowsPerPage = 1;
+    std::vector<double> headSizes;  // each head's font size: its longest word fits the column
 };
 // Measures the column heads of indicators first..first+count-1 and how many days fit a page under them.
 TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first, size_t count);
@@ -71,6 +82,9 @@ struct TextBlock {
         double size = 9;
         double indent = 0;  // points from the left margin
         std::string aside;  // drawn in the margin column before the text (a note's date)
+        // A text of the user's (a note, a name) keeps its own direction; a right-to-left one
+        // still starts at the left, beside its date. Other lines read from the left.
+        bool followDirection = false;
     };
     std::vector<Line> lines;
     double gapAfter = 4;

@@ -42,17 +42,39 @@ bool isRightToLeft(char32_t c) {
 
 }  // namespace
 
-std::string leftToRight(const std::string& text) {
+bool holdsRightToLeft(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (size_t k = 1; k < length && i + k < text.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (isRightToLeft(c)) return "\xE2\x80\x8E" + text;  // LEFT-TO-RIGHT MARK
+        if (isRightToLeft(c)) return true;
         i += length;
     }
-    return text;
+    return false;
+}
+
+std::string isolated(const std::string& name) {
+    return holdsRightToLeft(name) ? "\xE2\x81\xA8" + name + "\xE2\x81\xA9" : name;  // FSI, PDI
+}
+
+std::string composedLine(const std::string& line) {
+    if (!holdsRightToLeft(line)) return line;
+    // Each paragraph of a layout takes its direction from its first strong letter: a mark before
+    // each keeps every one reading from the left.
+    std::string out = "\xE2\x80\x8E";  // LEFT-TO-RIGHT MARK
+    for (const char c : line) {
+        out += c;
+        if (c == '\n') out += "\xE2\x80\x8E";
+    }
+    return out;
+}
+
+void setFittedLine(engine::Text& text, const std::string& content, double size, double width, double minSize) {
+    text.size = size;
+    text.setText(content);
+    fitOneLine(text, width, minSize);
 }
 
 std::string cutToWidth(const std::string& text, const std::string& font, double size, double width) {

@@ -11,12 +11,25 @@ namespace app {
 // the text cut between characters and ended with an ellipsis. A text that fits is left alone.
 void fitOneLine(engine::Text& text, double width, double minSize);
 
+// Sets text at size, then fits it as fitOneLine does (a text shown again starts from its size).
+void setFittedLine(engine::Text& text, const std::string& content, double size, double width, double minSize);
+
+// Room for a division's name between the division arrows of the home screen and the graph page
+// (80 wide, 300 to each side of the centre), a little apart from each.
+inline constexpr double kRoomBetweenDivisionArrows = 2 * (300 - 40 - 14);
+
 // text cut to at most width units in font and size, ended with an ellipsis when cut.
 std::string cutToWidth(const std::string& text, const std::string& font, double size, double width);
 
-// text for a line read from the left (a name followed by ":"): a name in a right-to-left script
-// would otherwise turn the whole line round and put the colon before it. Texts without such a
-// script come back as they are.
-std::string leftToRight(const std::string& text);
+// Whether text holds a letter of a right-to-left script.
+bool holdsRightToLeft(const std::string& text);
+
+// name as a unit of its own direction inside a composed line (first-strong isolate): a name in a
+// right-to-left script keeps to itself, and the numbers and signs around it stay where the line
+// puts them. Names without such a script come back as they are.
+std::string isolated(const std::string& name);
+// A composed line (a name followed by ":", a result, a heading) laid out from the left, whatever
+// script its first letter is in. Lines without a right-to-left script come back as they are.
+std::string composedLine(const std::string& line);
 
 }  // namespace app

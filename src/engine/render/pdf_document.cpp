@@ -44,14 +44,33 @@ PdfDocument::PdfDocument(std::string assetsFolder, Log& log, double widthPt, dou
 
 PdfDocument::~PdfDocument() = default;
 
-bool PdfDocument::addPage(const Group& page) {
+bool PdfDocument::addPage(const Group& page) { return drawPart(page, 0, page.children().size()) && showPage(); }
+
+bool PdfDocument::drawPart(const Group& page, size_t first, size_t count) {
     if (!error_.empty() || !impl_->renderer) return false;
     cairo_t* cr = impl_->cr;
+    const bool plain = page.x == 0 && page.y == 0 && page.xScale == 1 && page.yScale == 1 && page.rotation == 0 &&
+                       page.alpha == 1 && page.isVisible;
     cairo_save(cr);
-    impl_->renderer->drawObject(cr, page, 1.0);
+    if (!plain) {
+        if (first == 0) impl_->renderer->drawObject(cr, page, 1.0);
+    } else {
+        const auto& children = page.children();
+        for (size_t i = first; i < first + count && i < children.size(); ++i)
+            impl_->renderer->drawObject(cr, *children[i], 1.0);
+    }
     cairo_restore(cr);
-    cairo_show_page(cr);
     if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS) {
+        error_ = cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+bool PdfDocument::showPage() {
+    if (!error_.empty() || !impl_->renderer) return false;
+    cairo_show_page(impl_->cr);
+    if (const cairo_status_t status = cairo_status(impl_->cr); status != CAIRO_STATUS_SUCCESS) {
         error_ = cairo_status_to_string(status);
         return false;
     }

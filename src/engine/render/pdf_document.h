@@ -29,6 +29,11 @@ public:
     // False once the surface has failed; the reason is in error().
     bool addPage(const Group& page);
     int pages() const { return pages_; }
+    // The same in steps: children first..first+count-1 of page onto the page being made, then
+    // showPage() ends it. A page that is not at the origin, unscaled and unturned is drawn whole
+    // by the step that draws its first child.
+    bool drawPart(const Group& page, size_t first, size_t count);
+    bool showPage();
 
     // No more pages: lets go of the text layouts, on the thread that drew the pages.
     void endPages();

@@ -168,17 +168,22 @@ std::string encodePngFast(cairo_surface_t* surface) {
     return png;
 }
 
-bool writePngFile(cairo_surface_t* surface, const std::string& path, PngEncoding encoding) {
-    if (path.empty() || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+bool writePngFile(cairo_surface_t* surface, const std::string& path, PngEncoding encoding, std::string* error) {
+    const auto failed = [error](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.empty()) return failed("no file name");
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return failed("the picture could not be drawn");
     cairo_surface_flush(surface);
     std::string bytes;
     if (encoding == PngEncoding::Fast) {
         bytes = encodePngFast(surface);
-        if (bytes.empty()) return false;
+        if (bytes.empty()) return failed("the picture could not be encoded");
     } else if (cairo_surface_write_to_png_stream(surface, appendToString, &bytes) != CAIRO_STATUS_SUCCESS) {
-        return false;
+        return failed("the picture could not be encoded");
     }
-    return atomicWriteFile(path, bytes);
+    return atomicWriteFile(path, bytes, false, error);
 }
 
 }  // namespace engine

@@ -17,8 +17,9 @@ enum class PngEncoding {
 
 // Encodes the surface (ARGB32 or RGB24) as PNG and replaces path atomically (temporary file in
 // the same folder, fsync, rename), so a reader never finds half a picture. False when encoding or
-// writing fails; the old file, if any, is then untouched.
-bool writePngFile(cairo_surface_t* surface, const std::string& path, PngEncoding encoding = PngEncoding::Compact);
+// writing fails (*error, when given, says why); the old file, if any, is then untouched.
+bool writePngFile(cairo_surface_t* surface, const std::string& path, PngEncoding encoding = PngEncoding::Compact,
+                  std::string* error = nullptr);
 
 // The PNG bytes of the surface with the fast encoding; empty when the surface cannot be read.
 std::string encodePngFast(cairo_surface_t* surface);

@@ -133,8 +133,8 @@ std::string CapturedPicture::encodePng() const {
     return encodePngFast(pixels_->canvas.surface());
 }
 
-bool CapturedPicture::writePng(const std::string& pngPath) const {
-    return writePngFile(pixels_->canvas.surface(), pngPath, PngEncoding::Fast);
+bool CapturedPicture::writePng(const std::string& pngPath, std::string* error) const {
+    return writePngFile(pixels_->canvas.surface(), pngPath, PngEncoding::Fast, error);
 }
 
 std::unique_ptr<CapturedPicture> Renderer::startCapture(const DisplayObject& object, double scale, const Bounds& within) {

@@ -26,8 +26,9 @@ public:
     // The PNG bytes (fast encoding); empty when they cannot be made. Safe on any thread once
     // painting is over, as the pixels belong to the picture alone.
     std::string encodePng() const;
-    // Encodes and replaces path atomically; false when that fails (the old file stays).
-    bool writePng(const std::string& pngPath) const;
+    // Encodes and replaces path atomically; false when that fails (the old file stays, and
+    // *error, when given, says why).
+    bool writePng(const std::string& pngPath, std::string* error = nullptr) const;
 
 private:
     friend class Renderer;

@@ -138,6 +138,10 @@ PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::s
     return layout;
 }
 
+bool readsRightToLeft(const std::string& text) {
+    return pango_find_base_dir(text.c_str(), static_cast<int>(text.size())) == PANGO_DIRECTION_RTL;
+}
+
 TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
                        TextAlign align) {
     thread_local std::map<MeasureKey, TextExtent> cache;

@@ -23,6 +23,10 @@ void startFontSetUp();
 TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
                        TextAlign align = TextAlign::Left);
 
+// Whether text's first strong letter is of a right-to-left script, as the layout decides a
+// paragraph's direction.
+bool readsRightToLeft(const std::string& text);
+
 // A Pango layout for cr set up with the text, font ("Roboto-Regular", "Roboto-Bold" or a family
 // name), size in content units, wrapping width (0 = none) and alignment. Caller unrefs it.
 PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::string& font, double size,

@@ -18,15 +18,15 @@ TEST(ColorPalette, SixtyColoursStoredInUpperCaseTheFirstAlsoNinth) {
     EXPECT_EQ(app::paletteStoredColor("CCCCCC"), "CCCCCC");
 }
 
-TEST(ColorCodes, EachPairThatIsNotHexadecimalPaintsAsZero) {
+TEST(ColorCodes, SixDigitsInEitherCaseWithOptionalHashAnythingElseBlack) {
     const struct {
         const char* code;
         qv::RGBA rgb;
     } cases[] = {
         {"FFC0CB", {1, 192 / 255.0, 203 / 255.0, 1}}, {"ffc0cb", {1, 192 / 255.0, 203 / 255.0, 1}},
-        {"zz00FF", {0, 0, 1, 1}},  {"hello!", {0, 0, 0, 1}}, {"FF", {1, 0, 0, 1}},
-        {"FFF", {1, 0, 0, 1}},     {"", {0, 0, 0, 1}},       {"00FF00FF", {0, 1, 0, 1}},
-        {"#FFFFFF", {0, 1, 1, 1}},
+        {"zz00FF", {0, 0, 0, 1}},  {"hello!", {0, 0, 0, 1}}, {"FF", {0, 0, 0, 1}},
+        {"FFF", {0, 0, 0, 1}},     {"", {0, 0, 0, 1}},       {"00FF00FF", {0, 0, 0, 1}},
+        {"#FFFFFF", {1, 1, 1, 1}}, {"#ff0000", {1, 0, 0, 1}},
     };
     for (const auto& c : cases) EXPECT_EQ(qv::convHexColor(c.code), c.rgb) << c.code;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/journal/export_rules.h"
+#include "support/command_output.h"
 
 namespace {
 
@@ -59,6 +63,7 @@ TEST(ExportRulesTest, MonthAsSpreadsheet) {
     const app::RecordedDays recorded(didata, indicators, *engine::LocalDateTime::parse("2027-03-03 12:00"));
     const std::string csv = app::monthCsv(didata["Mar"], indicators, {"R", "O"}, 2027, 3, 3, recorded);
     EXPECT_EQ(csv,
+              "\xEF\xBB\xBF"
               "Date,Division,Blood glucose,\"Heart, \"\"burn\"\"\",Note\r\n"
               "2027-03-01,Early AM,95,yes,fine\r\n"
               "2027-03-01,O,101.5,no,\r\n"
@@ -68,6 +73,46 @@ TEST(ExportRulesTest, MonthAsSpreadsheet) {
               // stays 66.
               "2027-03-03,Early AM,,,\r\n"
               "2027-03-03,O,66,no,\r\n");
+}
+
+// What a spreadsheet would take for a formula is written as text; numbers stay numbers.
+TEST(ExportRulesTest, SpreadsheetReadBackByPythonsCsvModule) {
+    const Json indicators = Json::parse(R"([{"name":"=Pain","itype":"numeric","addedOn":"2027-01-01"},
+        {"name":"Temperature \u00b0C","itype":"numeric","addedOn":"2027-01-01"},
+        {"name":"\u05db\u05d0\u05d1","itype":"yesno","addedOn":"2027-01-01"}])");
+    const Json didata = Json::parse(R"({"Mar":{"R":{"timeDivName":"@home","=Pain":[-5,"+1"],"Temperature \u00b0C":[36.6],
+        "\u05db\u05d0\u05d1":[true],"notes":["=cmd|' /C calc'!A0","\tindented"],"recordedDays":[1,2]}}})");
+    const app::RecordedDays recorded(didata, indicators, *engine::LocalDateTime::parse("2027-03-02 12:00"));
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "readback.csv";
+    std::ofstream(file, std::ios::binary) << app::monthCsv(didata["Mar"], indicators, {"R"}, 2027, 3, 2, recorded);
+    const std::string rows = testsupport::commandOutput(
+        "python3 -c \"import csv,sys,json; f=open(sys.argv[1],encoding='utf-8',newline=''); "
+        "assert f.read(1)=='\\ufeff'; print(json.dumps(list(csv.reader(f))))\" " + file.string());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Json::parse(rows), Json::parse(R"([
+        ["Date","Division","'=Pain","Temperature \u00b0C","\u05db\u05d0\u05d1","Note"],
+        ["2027-03-01","'@home","-5","36.6","yes","'=cmd|' /C calc'!A0"],
+        ["2027-03-02","'@home","'+1","0","no","'\tindented"]])"));
+}
+
+TEST(ExportRulesTest, WholeHistoryOldestMonthFirstUnderOneHeader) {
+    const Json indicators = Json::parse(R"([{"name":"Pain","itype":"numeric","addedOn":"2026-01-01"}])");
+    const Json didata = Json::parse(R"({"Mar":{"R":{"Pain":[3],"recordedDays":[1]}},
+        "Jan":{"R":{"Pain":[1],"recordedDays":[1]},"O":{"Pain":[7],"recordedDays":[1]}},
+        "Dec":{"R":{"Pain":[9],"recordedDays":[1]}},"Feb":{}})");
+    const engine::LocalDateTime today = *engine::LocalDateTime::parse("2027-03-01 10:00");
+    const std::string csv =
+        app::historyCsv(didata, indicators, {"R"}, today, app::RecordedDays(didata, indicators, today));
+    EXPECT_EQ(csv.find("\xEF\xBB\xBF"), 0u);
+    EXPECT_EQ(csv.find("Date,Division"), 3u);
+    EXPECT_EQ(csv.find("Date,Division", 4), std::string::npos);
+    const auto at = [&](const char* row) { return csv.find(row); };
+    ASSERT_NE(at("2026-12-01,All day,9"), std::string::npos) << csv;
+    EXPECT_LT(at("2026-12-01,All day,9"), at("2027-01-01,All day,1"));
+    EXPECT_LT(at("2027-01-01,All day,1"), at("2027-01-01,O,7"));  // a division no longer in use is kept
+    EXPECT_LT(at("2027-01-31,O,"), at("2027-03-01,All day,3"));
+    EXPECT_EQ(at("2027-02-01"), std::string::npos);              // an empty month adds no rows
+    EXPECT_EQ(at("2027-03-02"), std::string::npos);              // the current month up to today
 }
 
 TEST(ExportRulesTest, MailBodyUsesTheLocalesShortDate) {

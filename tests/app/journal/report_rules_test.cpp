@@ -21,10 +21,10 @@ TEST(ReportRules, PeriodsEndTodayAndStartWhereTheirChoiceSays) {
     } cases[] = {
         {"2027-03-07 10:00", ReportPeriod::Month, {2027, 3, 1}, 7, 31, "wendleReport_Mar07.pdf"},
         {"2027-03-07 10:00", ReportPeriod::Days28, {2027, 2, 8}, 28, 28, "wendleReport_Mar07_28days.pdf"},
-        {"2027-03-07 10:00", ReportPeriod::Months3, {2027, 1, 1}, 31 + 28 + 7, 31 + 28 + 31, "wendleReport_Mar07_3months.pdf"},
+        {"2027-03-07 10:00", ReportPeriod::Months3, {2027, 1, 1}, 31 + 28 + 7, 31 + 28 + 7, "wendleReport_Mar07_3months.pdf"},
         // Across the turn of the year, and a leap February.
         {"2027-01-10 10:00", ReportPeriod::Days28, {2026, 12, 14}, 28, 28, "wendleReport_Jan10_28days.pdf"},
-        {"2028-02-15 10:00", ReportPeriod::Months3, {2027, 12, 1}, 31 + 31 + 15, 31 + 31 + 29, "wendleReport_Feb15_3months.pdf"},
+        {"2028-02-15 10:00", ReportPeriod::Months3, {2027, 12, 1}, 31 + 31 + 15, 31 + 31 + 15, "wendleReport_Feb15_3months.pdf"},
         {"2028-03-01 10:00", ReportPeriod::Days28, {2028, 2, 3}, 28, 28, "wendleReport_Mar01_28days.pdf"},
     };
     for (const auto& c : cases) {
@@ -104,6 +104,39 @@ TEST(ReportRules, CellsAreOneShortLine) {
     for (const auto& c : cases) {
         const app::Json* entry = c.entry.is_null() ? nullptr : &c.entry;
         EXPECT_EQ(app::reportCellText(entry, c.yesno), c.shown) << c.entry;
+    }
+}
+
+TEST(ReportRules, SummaryOfTheRecordedDays) {
+    using Days = std::vector<std::optional<double>>;
+    const app::IndicatorSummary numbers = app::summarise(Days{4, std::nullopt, -2, 7.5, std::nullopt});
+    EXPECT_EQ(numbers.recorded, 3);
+    EXPECT_EQ(numbers.lowest, -2);
+    EXPECT_EQ(numbers.highest, 7.5);
+    EXPECT_NEAR(numbers.mean, 9.5 / 3, 1e-12);
+    EXPECT_EQ(app::summaryCells(numbers, false), (std::vector<std::string>{"3", "-2", "7.5", "3.17"}));
+    EXPECT_EQ(app::summaryCells(app::summarise(Days{5, 6}), false), (std::vector<std::string>{"2", "5", "6", "5.5"}));
+    EXPECT_EQ(app::summaryCells(app::summarise(Days{std::nullopt}), false),
+              (std::vector<std::string>{"0", "\u2013", "\u2013", "\u2013"}));
+    // A recorded no counts as recorded: it is not yes.
+    EXPECT_EQ(app::summaryCells(app::summarise(Days{1, 0, std::nullopt, 1}), true),
+              (std::vector<std::string>{"3", "", "", "2 yes of 3"}));
+}
+
+TEST(ReportRules, GraphPagesShareTheGraphsEvenlyOnAsFewPagesAsMayBe) {
+    EXPECT_EQ(app::balancedGraphRows(0, 13), (std::vector<size_t>{0}));
+    EXPECT_EQ(app::balancedGraphRows(14, 13), (std::vector<size_t>{7, 7}));
+    EXPECT_EQ(app::balancedGraphRows(27, 13), (std::vector<size_t>{9, 9, 9}));
+    for (size_t count = 1; count <= 30; ++count) {
+        const std::vector<size_t> rows = app::balancedGraphRows(count, 13);
+        EXPECT_EQ(rows.size(), (count + 12) / 13) << count;
+        size_t total = 0;
+        for (const size_t r : rows) {
+            EXPECT_LE(r, 13u) << count;
+            EXPECT_LE(rows.front() - r, 1u) << count;  // no page more than one graph short of another
+            total += r;
+        }
+        EXPECT_EQ(total, count);
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
                                     "assert z.testzip() is None; print(chr(10).join(z.namelist()))\" " +
                                     temporary("wendleDat_Mar07.zip").string());
     EXPECT_EQ(listing,
-              "wendleDat_Mar.json\nwendleDat_Mar.csv\n"
+              "wendleDat_Mar.json\nwendleDat_Mar.csv\nwendleDat_history.csv\n"
               "wendleDat_Mar07_Earlya.png\nwendleDat_Mar07_Earlyb.png\n"
               "wendleDat_Mar07_Before_lunch_a.png\nwendleDat_Mar07_Before_lunch_b.png\n"
               "wendleDat_Mar07_Nighta.png\nwendleDat_Mar07_Nightb.png\n"
@@ -133,7 +133,7 @@ TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
     EXPECT_EQ(Json::parse(testsupport::TempFolders::get(temporary("wendleDat_Mar.json")))["R"]["N1"],
               Json::parse("[1,2,3,4,5,6,7]"));
     const std::string csv = testsupport::TempFolders::get(temporary("wendleDat_Mar.csv"));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Date,Division,N1,\"Heart, burn\",N3,N4,N5,N6,N7,N8,N9,N10,N11,Note");
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "\xEF\xBB\xBF" "Date,Division,N1,\"Heart, burn\",N3,N4,N5,N6,N7,N8,N9,N10,N11,Note");
 
     // The message, read by a standard parser: subject, body and the archive as its attachment.
     const std::string parsed = run(
@@ -201,7 +201,13 @@ TEST_F(ExportTest, FailuresReachTheUser) {
         EXPECT_TRUE(launcher->launched.empty()) << c.what;
         wait(500);
         EXPECT_FALSE(shown("graph-page")) << c.what;
-        if (c.temporaryGone) std::filesystem::remove(folders->temporary());
+        if (c.temporaryGone) {
+            // The folder and the system's reason, not only the file.
+            EXPECT_NE(alertText().find(std::filesystem::absolute(folders->temporary()).string()), std::string::npos)
+                << alertText();
+            EXPECT_NE(alertText().find("ot a directory"), std::string::npos) << alertText();
+            std::filesystem::remove(folders->temporary());
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/outputs/pdf_report.h"
+#include "engine/pixel_checks.h"
 #include "support/command_output.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
@@ -176,6 +177,103 @@ TEST_F(ReportTest, MadeInSlicesBetweenFrames) {
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
     EXPECT_EQ(progress.back(), std::make_pair(result->pages, result->pages));
     EXPECT_EQ(pdfInfo(result->path, "Pages"), std::to_string(result->pages));
+}
+
+const std::string kHeadache = "\u05DB\u05D0\u05D1 \u05E8\u05D0\u05E9";
+
+// Sleep follows the headache of the day before, the other way round: a leading indicator with a
+// negative correlation, whose name is written right to left.
+Json headacheMonth() {
+    Json headache = Json::array(), sleep = Json::array(), notes = Json::array();
+    int h = 3;
+    for (int day = 1; day <= 30; ++day) {
+        sleep.push_back(10 - h);
+        h = (h * 7 + day) % 9;
+        headache.push_back(h);
+        notes.push_back(day == 12 ? "\u05DC\u05D9\u05DC\u05D4 \u05E7\u05E9\u05D4 3" : "");
+    }
+    return {{"R", {{"timeDivName", "All day"}, {kHeadache, headache}, {"Sleep", sleep}, {"notes", notes}}}};
+}
+
+TEST_F(ReportTest, ARightToLeftNameKeepsTheSignsOfItsLineInPlace) {
+    putDocument("wendleDat_Mar.json", headacheMonth().dump());
+    app::App& a = start("2027-03-30 20:00", Json::array({{{"name", kHeadache}, {"itype", "numeric"}, {"max", 10}},
+                                                          {{"name", "Sleep"}, {"itype", "numeric"}, {"max", 10}}}));
+    a.BB.correlationReady = true;  // as the start-up finds it with a month of values
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    keep(result.path, "report_bidi.pdf");
+    const std::string text = pdfText(result.path);
+    // "כאב ראש (1 day before): -100% from 29 days **" with the minus before its number and the
+    // stars last, whichever side pdftotext puts the Hebrew letters of the name (and the bracket
+    // next to them) on.
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(text, line, std::regex("[^\\n]*1 day before\\)[^\\n]*"))) << text;
+    EXPECT_TRUE(std::regex_search(line[0].str(), std::regex("1 day before\\): -\\d+% from \\d+ days \\*\\*$")))
+        << line[0];
+    EXPECT_NE(line[0].str().find("\u05DB\u05D0\u05D1"), std::string::npos) << line[0];
+    // The right-to-left note starts at the left, beside its date, not at the right margin.
+    const std::string layout = pdfText(result.path, "-layout");
+    std::smatch noteRow;
+    const std::string notes = layout.substr(std::min(layout.rfind("Fri 12 Mar"), layout.size()));
+    ASSERT_TRUE(std::regex_search(notes, noteRow, std::regex("Fri 12 Mar[^\\n]*"))) << layout;
+    EXPECT_LT(noteRow[0].str().find_first_not_of(' ', std::string("Fri 12 Mar").size()), 30u) << noteRow[0];
+}
+
+// The share of a page's pixels that pass test.
+template <typename Test>
+double shareOf(const engine::testing::PngFile& png, Test test) {
+    size_t hits = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) hits += test(png.at(x, y)) ? 1 : 0;
+    return double(hits) / double(std::max(1, png.width * png.height));
+}
+
+TEST_F(ReportTest, GraphPagesAreInkOnWhitePaperWithTheirLinesDarkenedToStandOut) {
+    if (run("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    putDocument("wendleDat_Mar.json", headacheMonth().dump());
+    app::App& a = start("2027-03-30 20:00", Json::array({{{"name", "Headache"}, {"itype", "numeric"}, {"max", 10}},
+                                                          {{"name", "Sleep"}, {"itype", "numeric"}, {"max", 10}}}));
+    // The screen's colours: black ground, white axes, yellow lines.
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Months3, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string text = pdfText(result.path);
+    const std::string graphsPage = [&] {
+        for (int page = 1; page <= result.pages; ++page)
+            if (pdfText(result.path, "-f " + std::to_string(page) + " -l " + std::to_string(page)).find("Graphs") < 8)
+                return std::to_string(page);
+        return std::string();
+    }();
+    ASSERT_FALSE(graphsPage.empty()) << text;
+    const std::filesystem::path png = folders->temporary() / "graphs";
+    run("pdftoppm -r 60 -png -singlefile -f " + graphsPage + " -l " + graphsPage + " '" + result.path.string() + "' '" +
+        png.string() + "'");
+    const engine::testing::PngFile page((png.string() + ".png"));
+    ASSERT_GT(page.width, 0);
+    using engine::testing::Rgba;
+    EXPECT_GT(shareOf(page, [](Rgba c) { return c.r > 245 && c.g > 245 && c.b > 245; }), 0.85);
+    EXPECT_LT(shareOf(page, [](Rgba c) { return c.r < 40 && c.g < 40 && c.b < 40; }), 0.03);
+    // The yellow of the lines, darkened: a dark yellow is there, and no yellow as light as the screen's.
+    EXPECT_GT(shareOf(page, [](Rgba c) { return c.r > 90 && c.r < 200 && std::abs(c.r - c.g) < 25 && c.b < 40; }), 0.0005);
+    EXPECT_EQ(shareOf(page, [](Rgba c) { return c.r > 225 && c.g > 225 && c.b < 60; }), 0);
+    // Three months end today: January and February and March marked, dates weekly.
+    const std::string graphsText = pdfText(result.path, "-f " + graphsPage + " -l " + graphsPage);
+    for (const char* mark : {"Feb", "Mar", "1 Jan", "8 Jan", "26 Mar"})
+        EXPECT_NE(graphsText.find(mark), std::string::npos) << mark << "\n" << graphsText;
+    EXPECT_EQ(graphsText.find("31 Mar"), std::string::npos) << graphsText;
+}
+
+TEST_F(ReportTest, TableHeadsBreakBetweenWordsOnly) {
+    Json list = Json::array();
+    for (const char* name : {"Temperature \u00b0C", "Breathlessness", "Pain", "Hypoglycaemia episodes"})
+        list.push_back({{"name", name}, {"itype", "numeric"}});
+    app::App& a = start("2027-03-07 09:00", list);
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string text = pdfText(result.path);
+    for (const char* word : {"Temperature", "Breathlessness", "Hypoglycaemia"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    EXPECT_EQ(text.find("Temperatu\n"), std::string::npos) << text;
 }
 
 }  // namespace

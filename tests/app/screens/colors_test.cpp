@@ -60,12 +60,17 @@ TEST_F(ColorTest, APaletteColourIsStoredInUpperCaseForTheChosenDivisionOnly) {
     EXPECT_NEAR(fillOf("color:slot:odd").g, 1, 1e-9);
 }
 
-TEST_F(ColorTest, ATypedCodeIsStoredAsTypedAndPaintsItsInvalidPairsBlack) {
+TEST_F(ColorTest, ATypedCodeIsReadWithOrWithoutHashAnythingElseKeptAsTypedAndBlack) {
     openWithThree();
     const struct {
         const char* typed;
+        const char* stored;
         engine::Color painted;
-    } cases[] = {{"zz00ff", {0, 0, 1, 1}}, {"hello", {0, 0, 0, 1}}, {"12", {0x12 / 255.0, 0, 0, 1}}};
+    } cases[] = {{"#ff0000", "FF0000", {1, 0, 0, 1}},
+                 {"00a591", "00A591", {0, 0, 0x91 / 255.0, 1}},
+                 {"zz00ff", "zz00ff", {0, 0, 0, 1}},
+                 {"hello", "hello", {0, 0, 0, 1}},
+                 {"12", "12", {0, 0, 0, 1}}};
     for (const auto& c : cases) {
         tap("color:slot:background");
         tap("palette:code");
@@ -73,7 +78,7 @@ TEST_F(ColorTest, ATypedCodeIsStoredAsTypedAndPaintsItsInvalidPairsBlack) {
         typeAndSubmit(c.typed);
         wait(250);
         EXPECT_FALSE(shown("palette")) << c.typed;
-        EXPECT_EQ(colors()["background"]["O"], c.typed);
+        EXPECT_EQ(colors()["background"]["O"], c.stored);
         const engine::Color swatch = fillOf("color:slot:background"), screen = fillOf("color:background");
         EXPECT_NEAR(swatch.r, c.painted.r, 1e-9) << c.typed;
         EXPECT_NEAR(swatch.b, c.painted.b, 1e-9) << c.typed;
@@ -142,7 +147,7 @@ TEST_F(ColorTest, DamagedColourTablesPaintWithoutLosingTheOthers) {
     go("color_selection");
     EXPECT_EQ(colors()["odd"]["R"], "FFFFFF");
     EXPECT_EQ(colors()["even"]["R"], "ABCDEF0123");
-    EXPECT_NEAR(fillOf("color:slot:even").r, 0xAB / 255.0, 1e-9);
+    EXPECT_NEAR(fillOf("color:slot:even").r, 0, 1e-9);  // no colour code: black, as the screen says
     EXPECT_EQ(colors()["background"]["R"], "000000");
 }
 

@@ -82,6 +82,20 @@ TEST_F(DivisionsTest, DivisionsInUseAreGreenAndARaisedCountShowsTheNextRowInWhit
     EXPECT_TRUE(shown("div-name"));
 }
 
+TEST_F(DivisionsTest, AnEmptyNameIsRefusedAndTheOldOneKept) {
+    open();
+    for (const char* typed : {"", "   "}) {
+        edit("div:name-2", typed);
+        EXPECT_EQ(textOf("header"), "Enter a name for\nthe division") << "'" << typed << "'";
+        tap("exit");
+        EXPECT_FALSE(shown("divInput"));
+        EXPECT_EQ(textOf("div:name-2"), "Day");
+    }
+    edit("div:name-2", "After lunch");
+    EXPECT_FALSE(shown("divInput"));
+    EXPECT_EQ(textOf("div:name-2"), "After lunch");
+}
+
 TEST_F(DivisionsTest, TypedStartTimesAreCorrectedOrRefusedWithAMessage) {
     open();
     tap("div:count-6");

@@ -5,6 +5,7 @@
 #include "app/screens/full_graph.h"
 #include "app/screens/graph_page.h"
 #include "support/home_fixture.h"
+#include "toolkit/colors.h"
 
 namespace {
 
@@ -151,6 +152,78 @@ TEST_F(GraphsTest, MidlineLabelsFollowTheSetting) {
     }
 }
 
+qv::RGBA colourOf(const engine::DisplayObject* object) {
+    const auto* text = dynamic_cast<const engine::Text*>(object);
+    const engine::Color c = text && text->fill ? *text->fill : engine::Color{};
+    return {c.r, c.g, c.b, 1};
+}
+
+TEST_F(GraphsTest, TextsOverTheUsersColourAreWhiteOrBlackWhicheverStandsOutInEitherCase) {
+    const char* palette[] = {"6B5B95", "ECDB54", "E94B3C", "6F9FD8", "944743", "DBB1CD",
+                             "0000ff", "ffff00", "800080", "00A591", "000000", "FFFFFF"};
+    startWith("2027-03-10 10:00", Json::array({numeric("Pain", 0, 10)}), [](app::App& a) {
+        a.lobal["headerText"] = "Dr. Lee";
+        a.lobal["orderedDivs"] = Json::array({"R", "O"});
+    });
+    for (const char* colour : palette) {
+        std::string lower = colour, upper = colour;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& variant : {lower, upper, "#" + lower}) {
+            for (const char* key : {"R", "O"}) {
+                a().lobal["colors"]["graphbg"][key] = variant;
+                a().lobal["colors"]["background"][key] = variant;
+            }
+            openGraphPage();
+            const qv::RGBA ground = qv::convHexColor(colour);
+            for (const char* name : {"graph-div-name", "graph-date", "graph-page-number", "graph-header"}) {
+                const qv::RGBA text = colourOf(find(name));
+                EXPECT_GE(qv::contrastRatio(text, ground), 4.5) << name << " over " << variant;
+                EXPECT_EQ(text, qv::textColorOver(ground)) << name << " over " << variant;
+            }
+            tap("graph-exit");
+            wait(100);
+            // The home screen's title and division name over the same colour.
+            for (const char* name : {"title", "div-name"})
+                EXPECT_GE(qv::contrastRatio(colourOf(find(name)), ground), 4.5) << name << " over " << variant;
+        }
+    }
+}
+
+TEST_F(GraphsTest, ALongDivisionNameStaysBetweenTheArrowsEndingInAnEllipsis) {
+    const std::string longName(100, 'W');
+    putDocument("wendleDat_Mar.json", Json{{"R", {{"timeDivName", "After dinner, before going to bed"}, {"startDiv", "00:00"}}},
+                                           {"O", {{"timeDivName", longName}, {"startDiv", "12:00"}}}}
+                                          .dump());
+    startWith("2027-03-10 15:00", Json::array({numeric("Pain", 0, 10)}), [](app::App& a) {
+        a.lobal["orderedDivs"] = Json::array({"R", "O"});
+    });
+    const auto between = [&](const char* name, const char* previous, const char* next) {
+        const engine::Bounds text = find(name)->contentBounds();
+        // A hidden arrow's place is kept free all the same.
+        EXPECT_GT(text.left, a().engine().metrics().halfW - 300 + 40) << name;
+        EXPECT_LT(text.right, a().engine().metrics().halfW + 300 - 40) << name;
+        if (shown(previous)) {
+            EXPECT_GT(text.left, find(previous)->contentBounds().right) << name;
+        }
+        if (shown(next)) {
+            EXPECT_LT(text.right, find(next)->contentBounds().left) << name;
+        }
+        return text;
+    };
+    // On the home screen and on the graph page, the long name is cut with an ellipsis...
+    between("div-name", "div-prev", "div-next");
+    EXPECT_EQ(textOf("div-name").substr(textOf("div-name").size() - 3), "\u2026");
+    openGraphPage();
+    between("graph-div-name", "graph-div-prev", "graph-div-next");
+    EXPECT_EQ(textOf("graph-div-name").substr(textOf("graph-div-name").size() - 3), "\u2026");
+    // ...and a shorter one only made smaller, whole.
+    tap("graph-div-prev");
+    wait(100);
+    EXPECT_EQ(textOf("graph-div-name"), "After dinner, before going to bed");
+    between("graph-div-name", "graph-div-prev", "graph-div-next");
+}
+
 TEST_F(GraphsTest, EmptyLastPageShowsHeaderAndFooterOnly) {
     Json indicators = Json::array();
     for (int i = 1; i <= 10; ++i) indicators.push_back(numeric("N" + std::to_string(i), 0, 10));
@@ -228,8 +301,16 @@ TEST_F(GraphsTest, FullGraphColumnsPaddingAndMaximum) {
         ASSERT_EQ(bg.size(), 1u) << key;
         centres.push_back(bg[0]->contentBounds().center().x);
     }
-    EXPECT_NEAR(centres[1] - centres[0], 300, 0.01);
-    EXPECT_NEAR(centres[2] - centres[1], 300, 0.01);
+    // Evenly spaced in what the name along the left edge leaves, at most 900 units for three.
+    EXPECT_NEAR(centres[2] - centres[1], centres[1] - centres[0], 0.01);
+    EXPECT_LE(centres[1] - centres[0], 300);
+    EXPECT_GT(centres[1] - centres[0], 250);
+    // Each column names its division above it; the indicator's name along the left edge stays
+    // clear of the first column, its descenders included.
+    EXPECT_EQ(textOf("long-column-name:O"), "O");
+    EXPECT_LT(find("long-column-name:R")->contentBounds().bottom,
+              under("long-column:R", "long-background")[0]->contentBounds().top);
+    EXPECT_LT(find("long-name")->contentBounds().right, under("long-column:R", "long-background")[0]->contentBounds().left);
 
     // R reaches back through February (28 + 20 rows); O has a record only in March, so its
     // oldest rows are padded with the base; Y has no values and lies on the base throughout.

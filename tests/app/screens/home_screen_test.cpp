@@ -282,7 +282,8 @@ TEST_F(HomeScreenTest, ThePreviousMonthIsDarkYellowAndItsChangesReachItsOwnFile)
     EXPECT_EQ(textOf("title"), "Feb 1");
     tap("title");
     EXPECT_EQ(textOf("title"), "Mar 10");
-    EXPECT_DOUBLE_EQ(static_cast<const engine::Text*>(find("title"))->fill->r, 0.5);
+    // This month's title in what stands out most from the black background: white.
+    EXPECT_DOUBLE_EQ(static_cast<const engine::Text*>(find("title"))->fill->r, 1);
 }
 
 TEST_F(HomeScreenTest, PagesSplitAndTheSwipeBandTurnsThem) {

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
+#include "toolkit/colors.h"
 #include "../../engine/pixel_checks.h"
 
 namespace {
@@ -62,8 +63,19 @@ TEST_F(LockScreenTest, TheFirstFourDigitsBecomeTheCodeWhichTheNextStartAsksFor) 
     typeCode("1235");
     EXPECT_EQ(textOf("lock:error"), "Invalid code");
     EXPECT_EQ(textOf("lock:code"), "");
+    {
+        // Readable: 4.5:1 at least against the plate it stands on, which holds the whole message.
+        const auto* text = dynamic_cast<const engine::Text*>(find("lock:error"));
+        const auto* plate = dynamic_cast<const engine::Rect*>(find("lock:error-plate"));
+        ASSERT_TRUE(text && plate);
+        const engine::Color t = *text->fill, p = *plate->fill;
+        EXPECT_GE(qv::contrastRatio({t.r, t.g, t.b, 1}, {p.r, p.g, p.b, 1}), 4.5);
+        EXPECT_LT(plate->contentBounds().left, text->contentBounds().left);
+        EXPECT_GT(plate->contentBounds().right, text->contentBounds().right);
+    }
     tap("lock:1");
     EXPECT_EQ(textOf("lock:error"), "") << "the next digit clears the message";
+    EXPECT_FALSE(shown("lock:error-plate"));
     EXPECT_EQ(textOf("lock:code"), "1 ");
     typeCode("234");
     EXPECT_FALSE(shown("lock"));
