@@ -57,6 +57,7 @@ struct ReportMaker::Impl {
     std::deque<std::function<void()>> tasks;
     std::vector<std::function<engine::GroupPtr()>> graphPages, tablePages;
     std::vector<TextBlock> noteBlocks, leadingBlocks;
+    std::vector<SummaryLine> summaryLines;
     std::vector<CorrelSeries> series;
     std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
     bool planned = false;
@@ -65,6 +66,7 @@ struct ReportMaker::Impl {
     size_t partsDrawn = 0;   // of built's children
 
     void plan();
+    void planSummary(const ReportSheet::Division& division, size_t first);
     void planTables(const ReportSheet::Division& division);
     void planNotes(const ReportSheet::Division& division);
     void planLeading(size_t first);
@@ -83,6 +85,9 @@ void ReportMaker::Impl::plan() {
             first += rows;
         }
     }
+    for (const ReportSheet::Division& division : sheet.divisions)
+        for (size_t i = 0; i < count; i += kIndicatorsPerStep)
+            tasks.push_back([this, division, i] { planSummary(division, i); });
     for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planTables(division); });
     for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planNotes(division); });
     if (app.BB.correlationReady && count >= 2) {
@@ -107,6 +112,30 @@ void ReportMaker::Impl::plan() {
         for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
     }
     tasks.push_back([this] { finishPlan(); });
+}
+
+// Indicators first.. over the period's recorded days of the division.
+void ReportMaker::Impl::planSummary(const ReportSheet::Division& division, size_t first) {
+    if (first == 0 && sheet.divisions.size() >= 2) summaryLines.push_back({division.name, {}});
+    const RecordedDays recorded = app.store.recorded();
+    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i) {
+        const Json& definition = app.dailyIndicators[i];
+        if (!definition.is_object()) continue;
+        const std::string name = qv::textOr(qv::member(definition, "name"), "");
+        const bool yesno = itypeOf(definition) == "yesno";
+        std::vector<std::optional<double>> values;
+        values.reserve(sheet.days.size());
+        for (const CalendarDay& day : sheet.days) {
+            const std::optional<Json> entry = reportEntry(recorded, day, division.key, name);
+            if (!entry)
+                values.push_back(std::nullopt);
+            else if (yesno)
+                values.push_back(isYes(&*entry) ? 1 : 0);
+            else
+                values.push_back(qv::toNumber(*entry));
+        }
+        summaryLines.push_back({name, summaryCells(summarise(values), yesno)});
+    }
 }
 
 void ReportMaker::Impl::planTables(const ReportSheet::Division& division) {
@@ -203,6 +232,13 @@ void ReportMaker::Impl::finishPlan() {
     std::vector<ReportSection> sections;
     pages.push_back(nullptr);  // the cover, once the sections' pages are known
     const auto section = [&](const std::string& title) { sections.push_back({title, int(pages.size()) + 1}); };
+    section("Summary");
+    const size_t perPage = summaryLinesPerPage(sheet);
+    for (size_t first = 0; first < std::max<size_t>(summaryLines.size(), 1); first += perPage) {
+        std::vector<SummaryLine> lines(summaryLines.begin() + long(std::min(first, summaryLines.size())),
+                                       summaryLines.begin() + long(std::min(first + perPage, summaryLines.size())));
+        pages.push_back([this, lines] { return reportSummaryPage(sheet, lines); });
+    }
     section("Graphs");
     for (auto& p : graphPages) pages.push_back(std::move(p));
     section("Values of every day");

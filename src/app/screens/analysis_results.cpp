@@ -49,16 +49,13 @@ std::string sectionHeading(int offset, bool backwards) {
     return std::to_string(offset) + " day" + (offset == 1 ? "" : "s") + (backwards ? " later" : "");
 }
 
-// A wrapped title of at most three lines: smaller when it would take more, cut between lines last.
+// A wrapped title of at most three lines: smaller when it would take more, cut with an ellipsis last.
 void fitTitle(engine::Text& title) {
     const auto height = [&] { return engine::measureText(title.text(), title.font, title.size, title.width, title.align).height; };
     const double line = engine::measureText("Ag", title.font, title.size, 0).height;
     const double room = 3 * line;
     while (height() > room && title.size > 36) title.size -= 4;
-    if (height() > room) {
-        const double small = engine::measureText("Ag", title.font, title.size, 0).height;
-        title.height = std::floor(room / small) * small;
-    }
+    if (height() > room) clipToLines(title, room);
 }
 
 // prefix + name + suffix on one line of width, the name cut when it must be.

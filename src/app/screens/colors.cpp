@@ -10,6 +10,7 @@
 #include "app/journal/day_lists.h"
 #include "app/screens/division_colors.h"
 #include "app/screens/one_line_input.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
@@ -79,6 +80,7 @@ void showDivision(ColorScreen& s) {
     s.prev->isVisible = arrows.previous && s.page == 1;
     s.next->isVisible = arrows.next && s.page == 1;
     s.divName->setText(divisionName(s.app, s.division));
+    clipToLines(*s.divName, s.divName->height);
     refresh(s);
 }
 

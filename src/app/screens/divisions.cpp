@@ -9,6 +9,7 @@
 #include "app/journal/time_slots.h"
 #include "app/screens/app_dialogs.h"
 #include "app/screens/one_line_input.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
@@ -96,6 +97,7 @@ void layOut(DivisionsScreen& s) {
         RowSlot& slot = s.slots[static_cast<size_t>(i)];
         const bool shown = i < s.count;
         slot.name->setText(row.name);
+        clipToLines(*slot.name, slot.name->height);
         slot.name->fill = row.inUse ? kGreen : kWhite;
         slot.name->y = rowY(i);
         slot.start->setText(s.starts[static_cast<size_t>(i)]);

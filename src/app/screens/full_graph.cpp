@@ -194,13 +194,7 @@ double addName(App& app, engine::Group& overlay, const std::string& name) {
     text->name = "long-name";
     text->rotation = -90;
     text->fill = kGrey8;
-    const double room = 0.8 * m.FULLHGT;
-    const double wide = engine::measureText(name, text->font, text->size, 0).width;
-    if (wide > room) {
-        text->size = std::max(28.0, text->size * room / wide);
-        text->width = room;
-        text->height = engine::measureText("Ag", text->font, text->size, 0).height;
-    }
+    fitOneLine(*text, 0.8 * m.FULLHGT, 28);
     return x + engine::measureText("Ag", text->font, text->size, 0).height / 2;
 }
 
@@ -286,7 +280,7 @@ bool longGraph(App& app, const std::string& item) {
         text->rotation = -90;
         text->align = engine::TextAlign::Center;
         text->fill = kGrey8;
-        text->height = engine::measureText("Ag", text->font, text->size, 0).height;  // one line
+        clipToLines(*text, engine::measureText("Ag", text->font, text->size, 0).height);  // one line
     }
     auto exit = overlay->newImage("common/pics/exit.png", m.LEFTEDGE + 90 + m.modWid, m.TOPEDGE + 90 + m.modWid, 110, 110);
     exit->name = "long-exit";

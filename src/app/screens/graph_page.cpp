@@ -77,9 +77,7 @@ void fitName(engine::Text& name, double room, double pitch) {
     name.size = std::max(kNameSmallest, name.size * room / wide);
     if (extent().width <= room) return;
     name.width = room;
-    const double line = engine::measureText("Ag", name.font, name.size, 0, name.align).height;
-    const double tall = engine::measureText(name.text(), name.font, name.size, room, name.align).height;
-    if (tall > 0.95 * pitch && line > 0) name.height = std::max(line, std::floor(0.95 * pitch / line) * line);
+    clipToLines(name, 0.95 * pitch);
 }
 
 // Where the home screen puts the division's name, under its title.
@@ -340,7 +338,7 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
         text->align = engine::TextAlign::Center;
         text->fill = textColor;
         const double line = engine::measureText("Ag", text->font, text->size, 0, text->align).height;
-        text->height = 2 * line;  // two lines at most, so it never reaches the division name
+        clipToLines(*text, 2 * line);  // two lines at most, so it never reaches the division name
     }
     const double footerY = m.BOTEDGE - 40 - m.modWid;
     auto date = page->newText(todayText(app.now()), m.LEFTEDGE + 30 + m.modWid, footerY, app.QV.QVvars.labelFontR,

@@ -17,6 +17,7 @@
 #include "app/screens/app_dialogs.h"
 #include "app/screens/division_colors.h"
 #include "app/screens/item_editor.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
@@ -118,9 +119,8 @@ void fitLabel(engine::Text& label, double pitch) {
     if (height() <= room) return;
     label.size = kLabelSmallSize;
     if (height() <= room) return;
-    // Cut between lines, never through one.
-    const double line = engine::measureText("Ag", label.font, label.size, 0, label.align).height;
-    label.height = line > 0 ? std::max(line, std::floor(room / line) * line) : room;
+    // Cut between lines, never through one, and ended with an ellipsis.
+    clipToLines(label, room);
 }
 
 void addExitIcon(App& app, const qv::TextInput& input) {
@@ -362,9 +362,9 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
         label->name = "label:" + name;
         label->fill = divisionRgb(app, position % 2 == 1 ? "odd" : "even", app.BB.DIV);
         fitLabel(*label, page->pitch);
-        engine::Text* labelPtr = label.get();
-        label->addTapListener([&app, labelPtr](engine::TapEvent&) {
-            questionDetails(app, labelPtr->text());
+        // The whole name, not the label's text, which a long name has cut.
+        label->addTapListener([&app, name](engine::TapEvent&) {
+            questionDetails(app, name);
             return true;
         });
         attachReorder(page, *label, row, position);

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/journal/indicator_order.h"
 #include "app/lifecycle/exit_and_restart.h"
+#include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "engine/widgets/table_view.h"
@@ -89,7 +90,8 @@ void fillColumn(const PanelPtr& p, bool chosen) {
         if (!row.group->children().empty()) row.group->children().front()->name = prefix + name;
         auto label = row.group->newText(name, 20, kItemHeight / 2, font, kNameSize, table.width() - 40);
         label->anchorX = 0;
-        label->height = lineHeight;  // a long name keeps to one line
+        label->height = lineHeight;
+        clipToLines(*label, lineHeight);  // a long name keeps to one line
         label->fill = kWhite;
     };
     table.insertRow({.height = kTitleHeight, .rowColor = {}, .lineColor = {}, .isCategory = true});

@@ -1,6 +1,7 @@
 #include "app/screens/text_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/text_layout.h"
@@ -69,6 +70,28 @@ std::string composedLine(const std::string& line) {
         if (c == '\n') out += "\xE2\x80\x8E";
     }
     return out;
+}
+
+void clipToLines(engine::Text& text, double room) {
+    if (text.width <= 0) return;
+    const auto tall = [&](const std::string& content) {
+        return engine::measureText(content, text.font, text.size, text.width, text.align).height;
+    };
+    const double line = tall("Ag");
+    const double limit = line > 0 ? std::max(line, std::floor(room / line) * line) : room;
+    text.height = limit;  // what a cut below still leaves over is never drawn
+    const std::string content = text.text();
+    if (tall(content) <= limit + 0.01) return;
+    const std::vector<size_t> starts = characterStarts(content);
+    size_t low = 0, high = starts.size() - 1;
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (tall(head(content, starts, mid) + kEllipsis) <= limit + 0.01)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    text.setText(head(content, starts, low) + kEllipsis);
 }
 
 void setFittedLine(engine::Text& text, const std::string& content, double size, double width, double minSize) {

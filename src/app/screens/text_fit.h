@@ -11,6 +11,10 @@ namespace app {
 // the text cut between characters and ended with an ellipsis. A text that fits is left alone.
 void fitOneLine(engine::Text& text, double width, double minSize);
 
+// A wrapped text (its width set) kept to the whole lines that fit in room: when it needs more,
+// it is cut between characters and ends with an ellipsis, never in the middle of a line.
+void clipToLines(engine::Text& text, double room);
+
 // Sets text at size, then fits it as fitOneLine does (a text shown again starts from its size).
 void setFittedLine(engine::Text& text, const std::string& content, double size, double width, double minSize);
 

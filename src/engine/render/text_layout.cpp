@@ -139,7 +139,16 @@ PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::s
 }
 
 bool readsRightToLeft(const std::string& text) {
-    return pango_find_base_dir(text.c_str(), static_cast<int>(text.size())) == PANGO_DIRECTION_RTL;
+    // The first letter decides, as the layout's own choice of a paragraph's direction does.
+    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) return false;
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        if (!g_unichar_isalpha(c)) continue;
+        const GUnicodeScript script = g_unichar_get_script(c);
+        return script == G_UNICODE_SCRIPT_HEBREW || script == G_UNICODE_SCRIPT_ARABIC || script == G_UNICODE_SCRIPT_SYRIAC ||
+               script == G_UNICODE_SCRIPT_THAANA || script == G_UNICODE_SCRIPT_NKO;
+    }
+    return false;
 }
 
 TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,

@@ -92,7 +92,7 @@ TEST(ExportRulesTest, SpreadsheetReadBackByPythonsCsvModule) {
     EXPECT_EQ(Json::parse(rows), Json::parse(R"([
         ["Date","Division","'=Pain","Temperature \u00b0C","\u05db\u05d0\u05d1","Note"],
         ["2027-03-01","'@home","-5","36.6","yes","'=cmd|' /C calc'!A0"],
-        ["2027-03-02","'@home","'+1","0","no","'\tindented"]])"));
+        ["2027-03-02","'@home","1","0","no","'\tindented"]])"));  // "+1" stored as text reads as its number
 }
 
 TEST(ExportRulesTest, WholeHistoryOldestMonthFirstUnderOneHeader) {

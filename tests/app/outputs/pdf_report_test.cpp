@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/outputs/pdf_report.h"
+#include "app/screens/report_pages.h"
 #include "engine/pixel_checks.h"
 #include "support/command_output.h"
 #include "support/home_fixture.h"
@@ -137,8 +138,12 @@ TEST_F(ReportTest, TwoHundredIndicatorsWithoutDataOnLetterPaper) {
     keep(result.path, "report_200.pdf");
     EXPECT_EQ(pdfInfo(result.path, "Pages"), std::to_string(result.pages));
     EXPECT_NE(pdfInfo(result.path, "Page size").find("612 x 792 pts (letter)"), std::string::npos);
-    // Cover, 16 graph pages, 23 groups of nine columns of two pages of days each, notes, analysis.
-    EXPECT_EQ(result.pages, 1 + 16 + 23 * 2 + 1 + 1);
+    // Cover, the summary's pages, 16 graph pages, 23 groups of nine columns of two pages of days
+    // each, notes, analysis.
+    const size_t summaryPages = (200 + app::summaryLinesPerPage(app::reportSheet(a, app::ReportPeriod::Months3, engine::letterPaper())) - 1) /
+                                app::summaryLinesPerPage(app::reportSheet(a, app::ReportPeriod::Months3, engine::letterPaper()));
+    EXPECT_GE(summaryPages, 4u);
+    EXPECT_EQ(result.pages, int(1 + summaryPages + 16 + 23 * 2 + 1 + 1));
     const std::string text = squeezed(pdfText(result.path));
     for (const Json& d : list) EXPECT_NE(text.find(d["name"].get<std::string>()), std::string::npos) << d;
     EXPECT_NE(text.find("No notes in this period."), std::string::npos);
@@ -261,6 +266,33 @@ TEST_F(ReportTest, GraphPagesAreInkOnWhitePaperWithTheirLinesDarkenedToStandOut)
     for (const char* mark : {"Feb", "Mar", "1 Jan", "8 Jan", "26 Mar"})
         EXPECT_NE(graphsText.find(mark), std::string::npos) << mark << "\n" << graphsText;
     EXPECT_EQ(graphsText.find("31 Mar"), std::string::npos) << graphsText;
+}
+
+TEST_F(ReportTest, ASummaryAfterTheCoverOfTheRecordedDays) {
+    Json month = headacheMonth();
+    Json days = Json::array(), nausea = Json::array();
+    for (int day = 1; day <= 30; ++day) {
+        if (day != 15) days.push_back(day);  // the 15th not recorded, whatever its lists hold
+        nausea.push_back(day % 4 == 0);
+    }
+    month["R"]["recordedDays"] = days;
+    month["R"]["Nausea"] = nausea;
+    putDocument("wendleDat_Mar.json", month.dump());
+    Json list = Json::array();
+    for (const char* name : {"Sleep", "Nausea", "Never recorded"})
+        list.push_back({{"name", name}, {"itype", std::string(name) == "Nausea" ? "yesno" : "numeric"}, {"max", 10},
+                        {"addedOn", std::string(name) == "Never recorded" ? "2027-03-31" : "2027-01-01"}});
+    app::App& a = start("2027-03-30 20:00", list);
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    keep(result.path, "report_summary.pdf");
+    const std::string page2 = pdfText(result.path, "-layout -f 2 -l 2");
+    EXPECT_NE(page2.find("Summary"), std::string::npos) << page2;
+    EXPECT_TRUE(std::regex_search(page2, std::regex("Sleep\\s+29\\s+3\\s+10\\s+6\\.66"))) << page2;
+    EXPECT_TRUE(std::regex_search(page2, std::regex("Nausea\\s+29\\s+7 yes of 29"))) << page2;
+    EXPECT_TRUE(std::regex_search(page2, std::regex("Never recorded\\s+0\\s+\u2013\\s+\u2013\\s+\u2013"))) << page2;
+    const std::string cover = pdfText(result.path, "-f 1 -l 1");
+    EXPECT_TRUE(std::regex_search(cover, std::regex("Summary\\s+page 2"))) << cover;
 }
 
 TEST_F(ReportTest, TableHeadsBreakBetweenWordsOnly) {

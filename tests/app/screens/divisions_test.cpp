@@ -185,7 +185,9 @@ TEST_F(DivisionsTest, UnsavedEditsStayOnTheScreenAndNamesAreKeptAsTyped) {
     EXPECT_EQ(scene(), "indicators");
     EXPECT_EQ(app->BB.didata["Mar"]["O"]["timeDivName"], "Day");
     go("time_divisions");
-    EXPECT_EQ(textOf("div:name-2"), names[0]);
+    // Longer than its column: cut, and ended with an ellipsis.
+    EXPECT_EQ(textOf("div:name-2").substr(0, 6), "Lunch ");
+    EXPECT_EQ(textOf("div:name-2").substr(textOf("div:name-2").size() - 3), "\u2026");
     EXPECT_EQ(textOf("div:start-2"), "10:00");
     for (const std::string& name : names) {
         edit("div:name-2", name);
