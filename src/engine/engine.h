@@ -156,7 +156,7 @@ private:
     struct Finger;
     struct Fallbacks;
     void dispatchTouch(Finger& finger, TouchPhase phase, double x, double y);
-    void dispatchTap(double x, double y);
+    void dispatchTap(double x, double y, uint64_t newestObject);
     bool callTouchListeners(DisplayObject& object, const TouchEvent& event);
     void reportUnhandled(const std::string& message);
 

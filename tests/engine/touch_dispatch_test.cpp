@@ -48,6 +48,48 @@ TEST_F(Dispatch, TopMostFirstChildrenBeforeTheirGroupUntilOneHandles) {
     EXPECT_EQ(heard, (Heard{"front:began", "group:began", "group2"}));  // back never hears it
 }
 
+// A release that opens an overlay over the finger: the rest of that touch (its tap) ends there,
+// and neither the overlay nor what lies under it hears it; the next touch reaches the overlay.
+TEST_F(Dispatch, AnOverlayOpenedByATouchTakesOnlyLaterTouches) {
+    std::shared_ptr<Rect> overlay;
+    back->addTouchListener([&](TouchEvent& e) {
+        heard.push_back(std::string("back:") + phaseName(e.phase));
+        if (e.phase == TouchPhase::Ended && !overlay) {
+            overlay = engine.stage().newRect(100, 100, 300, 300);
+            listen(*overlay, "overlay", true);
+            listenTaps(*overlay, "overlay", true);
+        }
+        return true;
+    });
+    listenTaps(*back, "back", true);
+    engine.touch(1, TouchPhase::Began, 100, 100);
+    engine.touch(1, TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(heard, (Heard{"back:began", "back:ended"})) << "the tap of the opening touch went nowhere";
+
+    heard.clear();
+    engine.touch(1, TouchPhase::Began, 100, 100);
+    engine.touch(1, TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(heard, (Heard{"overlay:began", "overlay:ended", "overlay:tap"}));
+
+    // Opened while a finger is down and moving: its further moves stop at the overlay too.
+    heard.clear();
+    overlay->removeSelf();
+    overlay.reset();
+    std::shared_ptr<Rect> second;
+    front->addTouchListener([&](TouchEvent& e) {
+        if (e.phase == TouchPhase::Moved && !second) {
+            second = engine.stage().newRect(100, 100, 300, 300);
+            listen(*second, "second", true);
+        }
+        return false;
+    });
+    listen(*group, "group");
+    engine.touch(2, TouchPhase::Began, 100, 100);
+    engine.touch(2, TouchPhase::Moved, 102, 100);
+    engine.touch(2, TouchPhase::Moved, 104, 100);
+    EXPECT_EQ(heard, (Heard{"group:began", "back:began", "group:moved", "back:moved"}));
+}
+
 TEST_F(Dispatch, OnlyObjectsUnderTheFingerHear) {
     listen(*back, "back");
     listen(*front, "front");

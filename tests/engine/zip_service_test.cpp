@@ -38,6 +38,12 @@ struct ZipFixture : ::testing::Test {
         EXPECT_EQ(calls, 1);
         return result.value_or(engine::ZipResult{});
     }
+    engine::UnzipResult extract(std::string archive, std::vector<std::string> names, size_t maxEntryBytes = 1 << 20) {
+        std::optional<engine::UnzipResult> result;
+        zip->extract(std::move(archive), std::move(names), maxEntryBytes, [&](const engine::UnzipResult& r) { result = r; });
+        EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }));
+        return result.value_or(engine::UnzipResult{});
+    }
 };
 
 // Name -> bytes of every entry, read back with libzip.
@@ -123,6 +129,28 @@ TEST_F(ZipFixture, BadListsGiveAClearErrorAndLeaveTheOldArchive) {
         EXPECT_EQ(files.read(Folder::Temporary, "out.zip"), "previous archive") << c.errorPart;
     }
     EXPECT_TRUE(log.contains("zip: out.zip failed: cannot read \"missing.png\""));
+}
+
+TEST_F(ZipFixture, AnArchiveIsReadBackEntryByEntryAndABadOneGivesNothing) {
+    ASSERT_TRUE(files.write(Folder::Temporary, "wendleDat_Mar.json", R"({"R":{}})"));
+    ASSERT_TRUE(files.write(Folder::Temporary, "wendleDat_Feb.json", allByteValues(3)));
+    ASSERT_TRUE(compress({"wendleDat_Mar.json", "wendleDat_Feb.json"}, "backup.zip").ok);
+    const std::string archive = *files.read(Folder::Temporary, "backup.zip");
+
+    const auto read = extract(archive, {"wendleDat_Feb.json", "wendleDat_Jan.json"});
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.entries, (std::map<std::string, std::string>{{"wendleDat_Feb.json", allByteValues(3)}}));
+
+    const auto tooLarge = extract(archive, {"wendleDat_Mar.json", "wendleDat_Feb.json"}, 100);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_TRUE(tooLarge.entries.empty());
+    EXPECT_NE(tooLarge.error.find("\"wendleDat_Feb.json\" in the archive is larger"), std::string::npos) << tooLarge.error;
+
+    for (const std::string& bad : {std::string("PK not an archive"), archive.substr(0, archive.size() / 2), std::string()}) {
+        const auto broken = extract(bad, {"wendleDat_Mar.json"});
+        EXPECT_FALSE(broken.ok && !broken.entries.empty()) << "a damaged archive gave entries";
+        EXPECT_TRUE(broken.entries.empty());
+    }
 }
 
 }  // namespace

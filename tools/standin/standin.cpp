@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -89,15 +92,38 @@ std::string lower(std::string text) {
     return text;
 }
 
-json metadataOf(const std::string& path, size_t size) {
+// A file's modification time as Dropbox writes times: "2027-03-20T10:00:00Z".
+std::string isoTime(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error);
+    if (error) return "2026-01-01T00:00:00Z";
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t t = std::chrono::system_clock::to_time_t(system);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// "2027-03-20T10:00:00Z" as a file time, or nothing.
+std::optional<std::filesystem::file_time_type> fileTimeOf(const std::string& iso) {
+    std::tm utc{};
+    const char* end = strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    if (!end || *end != '\0') return std::nullopt;
+    const auto system = std::chrono::system_clock::from_time_t(timegm(&utc));
+    return std::chrono::file_clock::from_sys(system);
+}
+
+json metadataOf(const std::string& path, size_t size, const std::string& modified = "2026-01-01T00:00:00Z") {
     const std::string name = path.substr(path.rfind('/') + 1);
     return json{{".tag", "file"},
                 {"name", name},
                 {"path_lower", lower(path)},
                 {"path_display", path},
                 {"id", "id:" + engine::sha256Hex(lower(path)).substr(0, 22)},
-                {"client_modified", "2026-01-01T00:00:00Z"},
-                {"server_modified", "2026-01-01T00:00:00Z"},
+                {"client_modified", modified},
+                {"server_modified", modified},
                 {"rev", engine::randomHex(8)},
                 {"size", size},
                 {"is_downloadable", true}};
@@ -116,7 +142,8 @@ std::optional<Fault> faultNamed(const std::string& name) {
         {"500", Fault::Status500},         {"429", Fault::TooManyRequests},     {"close", Fault::CloseMidAnswer},
         {"invalid", Fault::InvalidToken},  {"expired", Fault::ExpiredToken},    {"not_found", Fault::NotFound},
         {"no_result", Fault::ResultMissing}, {"result_not_json", Fault::ResultNotJson},
-        {"result_name", Fault::ResultOtherName}, {"body_not_json", Fault::BodyNotJson}, {"huge", Fault::HugeBody}};
+        {"result_name", Fault::ResultOtherName}, {"body_not_json", Fault::BodyNotJson}, {"huge", Fault::HugeBody},
+        {"wrong_shape", Fault::WrongShape},      {"invalid_grant", Fault::InvalidGrant},  {"denied", Fault::AccessDenied}};
     const auto it = names.find(name);
     if (it == names.end()) return std::nullopt;
     return it->second;
@@ -268,6 +295,9 @@ bool Servers::applyFault(const std::optional<Injected>& fault, httplib::Response
         case Fault::NotFound:
             dropboxError(response, 409, "path/not_found/..", json{{".tag", "path"}, {"path", {{".tag", "not_found"}}}});
             return true;
+        case Fault::InvalidGrant:
+            oauthError(response, "invalid_grant", "refresh token is invalid or revoked");
+            return true;
         default: return false;  // the download-only faults are applied there
     }
 }
@@ -278,6 +308,8 @@ void Servers::routes() {
     s.Post("/oauth2/token", [this](const httplib::Request& q, httplib::Response& r) { token(q, r); });
     s.Post("/2/files/upload", [this](const httplib::Request& q, httplib::Response& r) { upload(q, r); });
     s.Get("/2/files/download", [this](const httplib::Request& q, httplib::Response& r) { download(q, r); });
+    s.Post("/2/files/list_folder", [this](const httplib::Request& q, httplib::Response& r) { listFolder(q, r, false); });
+    s.Post("/2/files/list_folder/continue", [this](const httplib::Request& q, httplib::Response& r) { listFolder(q, r, true); });
     s.Post("/2/files/download", [this](const httplib::Request& q, httplib::Response& r) { download(q, r); });
     s.Post(R"(/cgi-bin/([A-Za-z0-9_]+)\.py)", [this](const httplib::Request& q, httplib::Response& r) {
         Seen seen{"POST", q.path, {}, {}, parseForm(q.body), q.body, 200};
@@ -318,7 +350,8 @@ void Servers::routes() {
         const std::optional<Fault> fault = faultNamed(q.get_param_value("fault"));
         if (!fault || q.get_param_value("endpoint").empty()) {
             r.status = 400;
-            r.set_content("give endpoint=files/upload|files/download|oauth2/token|post|devmsg|log and fault=NAME\n",
+            r.set_content("give endpoint=files/upload|files/download|files/list_folder|oauth2/authorize|oauth2/token|post|devmsg|log "
+                          "and fault=NAME\n",
                           "text/plain");
             return;
         }
@@ -348,6 +381,16 @@ void Servers::authorize(const httplib::Request& q, httplib::Response& r) {
         r.set_content("Invalid authorization request: client_id, response_type=code, redirect_uri and an S256 "
                       "code_challenge are needed.",
                       "text/plain");
+        return;
+    }
+    if (const std::optional<Injected> fault = takeFault("oauth2/authorize"); fault && fault->fault == Fault::AccessDenied) {
+        record("oauth2/authorize", std::move(seen));
+        std::string location = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
+                               "error=access_denied&error_description=" +
+                               httplib::detail::encode_query_param("The user chose not to give your app access to their Dropbox account.");
+        if (q.has_param("state")) location += "&state=" + httplib::detail::encode_query_param(q.get_param_value("state"));
+        r.status = 302;
+        r.set_header("Location", location);
         return;
     }
     std::string code;
@@ -452,7 +495,18 @@ void Servers::upload(const httplib::Request& q, httplib::Response& r) {
         r.set_content("the stand-in could not keep the file", "text/plain");
         return finish();
     }
-    answerJson(r, 200, metadataOf(seen.argPath, q.body.size()));
+    if (arg.contains("client_modified")) {
+        const std::optional<std::filesystem::file_time_type> when =
+            arg["client_modified"].is_string() ? fileTimeOf(arg["client_modified"].get<std::string>()) : std::nullopt;
+        if (!when) {
+            r.status = 400;
+            r.set_content("Error in call to API function \"files/upload\": client_modified is not a timestamp", "text/plain");
+            return finish();
+        }
+        std::error_code ignored;
+        std::filesystem::last_write_time(*where, *when, ignored);
+    }
+    answerJson(r, 200, metadataOf(seen.argPath, q.body.size(), isoTime(*where)));
     finish();
 }
 
@@ -483,12 +537,13 @@ void Servers::download(const httplib::Request& q, httplib::Response& r) {
         return finish();
     }
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    json metadata = metadataOf(seen.argPath, body.size());
+    json metadata = metadataOf(seen.argPath, body.size(), isoTime(*where));
     const Fault kind = fault ? fault->fault : Fault::Status500;
     if (fault && kind == Fault::ResultOtherName) metadata["name"] = fault->name;
     if (!fault || kind != Fault::ResultMissing)
         r.set_header("Dropbox-API-Result", fault && kind == Fault::ResultNotJson ? "{not json" : metadata.dump(-1, ' ', true));
     if (fault && kind == Fault::BodyNotJson) body = "<html><body>Something went wrong</body></html>";
+    if (fault && kind == Fault::WrongShape) body = R"({"R":{"datyear":2027,"Queasy":"not a list","notes":7}})";
     if (fault && kind == Fault::HugeBody) {
         r.status = 200;
         r.set_content_provider(100u << 20, "application/octet-stream", [](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -501,6 +556,58 @@ void Servers::download(const httplib::Request& q, httplib::Response& r) {
     }
     r.status = 200;
     r.set_content(body, "application/octet-stream");
+    finish();
+}
+
+// A few entries a page, so a client that reads only the first page misses files.
+void Servers::listFolder(const httplib::Request& q, httplib::Response& r, bool continuing) {
+    constexpr size_t kPage = 5;
+    Seen seen{"POST", continuing ? "/2/files/list_folder/continue" : "/2/files/list_folder", {}, q.body, {}, {}, 200};
+    const auto finish = [&] {
+        seen.status = r.status;
+        record("files/list_folder", std::move(seen));
+    };
+    if (applyFault(takeFault("files/list_folder"), r)) return finish();
+    if (const std::string problem = tokenProblem(q); !problem.empty()) {
+        dropboxError(r, 401, problem + "/..", json{{".tag", problem}});
+        return finish();
+    }
+    const json arg = json::parse(q.body, nullptr, false);
+    std::string folder;
+    size_t start = 0;
+    if (continuing) {
+        // The cursor is the folder and the position, as a stand-in may keep it.
+        const std::string cursor = arg.is_object() && arg.contains("cursor") && arg["cursor"].is_string() ? arg["cursor"].get<std::string>() : "";
+        const size_t bar = cursor.rfind('|');
+        if (bar == std::string::npos) {
+            dropboxError(r, 409, "reset/..", json{{".tag", "reset"}});
+            return finish();
+        }
+        folder = cursor.substr(0, bar);
+        start = static_cast<size_t>(std::atol(cursor.c_str() + bar + 1));
+    } else if (arg.is_object() && arg.contains("path") && arg["path"].is_string()) {
+        folder = arg["path"].get<std::string>();
+    }
+    seen.argPath = folder;
+    const std::optional<std::filesystem::path> where = storedPath(options_.folder, folder);
+    std::error_code error;
+    if (!where || !std::filesystem::is_directory(*where, error)) {
+        dropboxError(r, 409, "path/not_found/..", json{{".tag", "path"}, {"path", {{".tag", "not_found"}}}});
+        return finish();
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(*where, error))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    json entries = json::array();
+    for (size_t i = start; i < names.size() && i < start + kPage; ++i) {
+        const std::filesystem::path file = *where / names[i];
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(file, sizeError);
+        entries.push_back(metadataOf(folder + "/" + names[i], sizeError ? 0 : size, isoTime(file)));
+    }
+    const bool more = start + kPage < names.size();
+    answerJson(r, 200, json{{"entries", entries}, {"cursor", folder + "|" + std::to_string(start + kPage)}, {"has_more", more}});
     finish();
 }
 

@@ -5,7 +5,8 @@
 // - Dropbox: the authorisation page (answers at once with a redirect carrying code and state),
 //   the token endpoint (authorization code with PKCE S256 verified; refresh token), and
 //   files/upload and files/download with the Dropbox-API-Result header and Dropbox's error
-//   answers. Files are kept in a folder of its own. Switches revoke or expire tokens and inject
+//   answers, and files/list_folder (with /continue, a few entries a page). Files are kept in a
+//   folder of its own; an upload's client_modified becomes the file's modification time. Switches revoke or expire tokens and inject
 //   faults.
 // - The maker's server: the form posts (/cgi-bin/PAGE.py) and the developer message file.
 // - The log service: single-event JSON posts.
@@ -47,6 +48,9 @@ enum class Fault {
     ResultOtherName,    // download: the header names faultName instead of the file
     BodyNotJson,        // download: the body is not JSON
     HugeBody,           // download: a 100 MB body
+    WrongShape,         // download: a month record whose members are of the wrong kinds
+    InvalidGrant,       // token endpoint: 400 invalid_grant (a refresh token Dropbox refuses)
+    AccessDenied,       // authorisation page: the person denied access (redirect with error=access_denied)
 };
 
 struct Options {
@@ -83,7 +87,8 @@ public:
     // The build settings that point the journal here.
     nlohmann::json buildSettings() const;
 
-    // Switches. "files/upload", "files/download", "oauth2/token", "devmsg", "post" or "log" name
+    // Switches. "files/upload", "files/download", "files/list_folder", "oauth2/authorize",
+    // "oauth2/token", "devmsg", "post" or "log" name
     // the endpoint; after `skip` proper answers, count answers are faulty, then it answers
     // properly again.
     void inject(const std::string& endpoint, Fault fault, int count = 1, std::string faultName = {}, int skip = 0);
@@ -121,6 +126,7 @@ private:
                      httplib::Response& response);
     void upload(const httplib::Request& request, httplib::Response& response);
     void download(const httplib::Request& request, httplib::Response& response);
+    void listFolder(const httplib::Request& request, httplib::Response& response, bool continuing);
     bool applyFault(const std::optional<Injected>& fault, httplib::Response& response);
 
     Options options_;
@@ -140,7 +146,7 @@ private:
 };
 
 // The fault of a switch name of the command line and of the control endpoint ("500", "429", "close", "invalid", "expired", "not_found", "no_result", "result_not_json",
-// "result_name", "body_not_json", "huge").
+// "result_name", "body_not_json", "huge", "wrong_shape", "invalid_grant", "denied").
 std::optional<Fault> faultNamed(const std::string& name);
 
 }  // namespace standin

@@ -20,6 +20,7 @@ void connectDropboxClient(App& app, Network& net, engine::NativeServices& servic
         app.QV, dropboxSettingsOf(app),
         qv::DropboxServices{services.http.get(), services.credentials.get(), services.browser.get(), services.loopback.get()});
     net.DB->onReady = [&app] { app.lobal["DBsetup"] = true; };
+    net.DB->onAuthorizationFailed = [&app](const std::string& reason) { dropboxConnectFailed(app, reason); };
     app.hooks.authorizeDropbox = [&app](const Json& event) {
         if (app.network && app.network->DB) app.network->DB->authorizeDropbox(event);
     };

@@ -2,10 +2,13 @@
 // The Dropbox backup (sendDataToWebnDB) and the month-end check (saveOn30).
 //
 // A backup uploads, one after the other, the indicator list, an archive of the month files (and
-// the graph pictures), the current month and, when loaded, the previous month to the app's
-// Dropbox folder. It counts as done only when every upload was answered with success (HTTP 200);
-// then saved30 is set and "Data sent to dropbox." shown. Anything else stops the chain and says
-// why in an alert; an archive that could not be made stops it before any upload.
+// the graph pictures), and every month file of the year that holds a recorded entry and changed
+// since the last successful backup (the first backup: all of them) to the app's Dropbox folder.
+// It counts as done only when every upload was answered with success (HTTP 200); then what was
+// sent is remembered, saved30 is set and "Data sent to dropbox." shown. Anything else stops the
+// chain and says why in an alert; an archive that could not be made stops it before any upload.
+// A failure that may pass (the network, Dropbox failing, a token renewal that could not be made)
+// keeps the access and tries again at the next backup or on the home screen a minute later.
 namespace app {
 
 class App;

@@ -69,6 +69,13 @@ std::string errorSummary(const std::string& body) {
     return {};
 }
 
+// The OAuth error code of a token endpoint's answer ("invalid_grant", ...), or "".
+std::string oauthErrorCode(const std::string& body) {
+    if (auto value = parseJson(body); value && value->is_object())
+        if (auto it = value->find("error"); it != value->end() && it->is_string()) return it->get<std::string>();
+    return {};
+}
+
 }  // namespace
 
 bool DropboxAnswer::notFound() const {
@@ -83,6 +90,7 @@ std::string DropboxAnswer::reason() const {
         return "Dropbox could not be reached; check that this computer is connected to the Internet and try again later";
     }
     if (tokenRejected) return "Dropbox no longer accepts this journal's access";
+    if (renewalFailed) return "Dropbox could not renew this journal's access just now";
     std::string summary = errorSummary(http.body);
     if (summary.size() > 120) summary.resize(120);
     return "Dropbox answered " + std::to_string(http.status) + (summary.empty() ? "" : " (" + summary + ")");
@@ -116,8 +124,10 @@ std::optional<LoopbackAddress> loopbackAddress(const std::string& redirect) {
 
 // One upload or download, with what has been tried for it.
 struct DropboxClient::Call {
-    bool upload = false;
+    enum class Kind { Download, Upload, List } kind = Kind::Download;
     std::string path;
+    std::string clientModified;               // upload: the file's own time, or empty
+    std::string listEndpoint, listBody;       // list: the API path and its JSON argument
     std::shared_ptr<const std::string> bytes;
     DropboxListener listener;
     bool refreshed = false;   // the token was refreshed once for it
@@ -203,6 +213,8 @@ void DropboxClient::failAuthorization(const std::string& reason) {
     verifier_.clear();
     stopListening();
     OverlaySlots::close(tk_.overlays.alertGroup);
+    tk_.log.line("dropbox: the authorisation failed: " + reason);
+    if (onAuthorizationFailed) return onAuthorizationFailed(reason);
     alert(tk_, "No dropbox", "Connection to dropbox failed: " + reason);
 }
 
@@ -223,7 +235,8 @@ void DropboxClient::authorizeDropbox(const Json& event) {
     }
     if (auto error = parameters.find("error"); error != parameters.end()) {
         const auto description = parameters.find("error_description");
-        failAuthorization(description != parameters.end() ? description->second : error->second);
+        if (error->second == "access_denied") failAuthorization("access was not allowed on the Dropbox page");
+        else failAuthorization(description != parameters.end() ? description->second : error->second);
         return;
     }
     const auto code = parameters.find("code");
@@ -307,10 +320,11 @@ void DropboxClient::getFile(const std::string& path, DropboxListener listener) {
     send(call);
 }
 
-void DropboxClient::putFile(std::string bytes, const std::string& path, DropboxListener listener) {
+void DropboxClient::putFile(std::string bytes, const std::string& path, DropboxListener listener, std::string clientModified) {
     auto call = std::make_shared<Call>();
-    call->upload = true;
+    call->kind = Call::Kind::Upload;
     call->path = path;
+    call->clientModified = std::move(clientModified);
     call->bytes = std::make_shared<const std::string>(std::move(bytes));
     call->listener = std::move(listener);
     // Without a token the upload waits, one second at a time, for the authorisation.
@@ -323,17 +337,70 @@ void DropboxClient::putFile(std::string bytes, const std::string& path, DropboxL
     (*waiting)();
 }
 
+void DropboxClient::listFolder(const std::string& path, FolderListener listener) {
+    auto call = std::make_shared<Call>();
+    call->kind = Call::Kind::List;
+    call->path = path;
+    listPage(call, std::make_shared<std::vector<Json>>(), std::move(listener), 0);
+}
+
+void DropboxClient::listPage(std::shared_ptr<Call> call, std::shared_ptr<std::vector<Json>> entries, FolderListener listener,
+                             int page) {
+    // Dropbox names a folder without its closing slash.
+    std::string folder = call->path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    call->listEndpoint = page == 0 ? "/2/files/list_folder" : "/2/files/list_folder/continue";
+    if (page == 0) call->listBody = dropboxApiArg(Json{{"path", folder}, {"recursive", false}});
+    call->refreshed = call->waitedOut = false;
+    call->listener = [this, call, entries, listener, page](const DropboxAnswer& answer) {
+        if (!answer.ok()) return listener(answer, {});
+        const std::optional<Json> value = parseJson(answer.http.body);
+        const Json* found = value ? member(*value, "entries") : nullptr;
+        if (!found || !found->is_array()) {
+            DropboxAnswer odd = answer;
+            odd.http.status = 502;  // a 200 that is no folder listing
+            return listener(odd, {});
+        }
+        entries->insert(entries->end(), found->begin(), found->end());
+        const Json* more = member(*value, "has_more");
+        const Json* cursor = member(*value, "cursor");
+        // A folder of the journal holds some dozens of files; a listing that never ends is cut.
+        if (more && more->is_boolean() && more->get<bool>() && cursor && cursor->is_string() && page < 100) {
+            call->listBody = dropboxApiArg(Json{{"cursor", cursor->get<std::string>()}});
+            return listPage(call, entries, listener, page + 1);
+        }
+        listener(answer, *entries);
+    };
+    if (accessToken_.empty()) {
+        DropboxAnswer none;
+        none.http.transportError = true;
+        none.http.errorText = "the journal is not authorised";
+        return call->listener(none);
+    }
+    send(call);
+}
+
 void DropboxClient::send(std::shared_ptr<Call> call) {
     engine::HttpRequest request;
-    request.url = settings_.contentBase + (call->upload ? "/2/files/upload" : "/2/files/download");
-    request.method = call->upload ? "POST" : "GET";
+    const bool upload = call->kind == Call::Kind::Upload;
     request.headers = {{"Authorization", "Bearer " + accessToken_}};
-    if (call->upload) {
-        request.headers.push_back(
-            {"Dropbox-API-Arg", dropboxApiArg(Json{{"path", call->path}, {"mode", "overwrite"}, {"autorename", false}, {"mute", false}})});
+    if (call->kind == Call::Kind::List) {
+        request.url = settings_.apiBase + call->listEndpoint;
+        request.method = "POST";
+        request.headers.push_back({"Content-Type", "application/json"});
+        request.body = call->listBody;
+        request.maxResponseBytes = kMaxDownloadBytes;
+    } else if (upload) {
+        request.url = settings_.contentBase + "/2/files/upload";
+        request.method = "POST";
+        Json argument{{"path", call->path}, {"mode", "overwrite"}, {"autorename", false}, {"mute", false}};
+        if (!call->clientModified.empty()) argument["client_modified"] = call->clientModified;
+        request.headers.push_back({"Dropbox-API-Arg", dropboxApiArg(argument)});
         request.headers.push_back({"Content-Type", "application/octet-stream"});
         request.body = *call->bytes;
     } else {
+        request.url = settings_.contentBase + "/2/files/download";
+        request.method = "GET";
         request.headers.push_back({"Dropbox-API-Arg", dropboxApiArg(Json{{"path", call->path}})});
         request.maxResponseBytes = kMaxDownloadBytes;
     }
@@ -350,9 +417,11 @@ void DropboxClient::onAnswer(std::shared_ptr<Call> call, const engine::HttpRespo
         const std::string summary = errorSummary(response.body);
         if (summary.find("expired_access_token") != std::string::npos && !call->refreshed && !refreshToken_.empty()) {
             call->refreshed = true;
-            refresh([this, call, answer](bool ok) mutable {
-                if (ok) return send(call);
-                answer.tokenRejected = true;
+            refresh([this, call, answer](Renewal renewal) mutable {
+                if (renewal == Renewal::Renewed) return send(call);
+                // Only Dropbox refusing the refresh token ends the access; anything else passes.
+                if (renewal == Renewal::Refused) answer.tokenRejected = true;
+                else answer.renewalFailed = true;
                 call->listener(answer);
             });
             return;
@@ -376,7 +445,7 @@ void DropboxClient::onAnswer(std::shared_ptr<Call> call, const engine::HttpRespo
     call->listener(answer);
 }
 
-void DropboxClient::refresh(std::function<void(bool ok)> done) {
+void DropboxClient::refresh(std::function<void(Renewal)> done) {
     refreshWaiters_.push_back(std::move(done));
     if (refreshWaiters_.size() > 1) return;  // one refresh serves every request waiting for it
     engine::HttpRequest request;
@@ -389,17 +458,21 @@ void DropboxClient::refresh(std::function<void(bool ok)> done) {
     services_.http->request(std::move(request), [this, life](const engine::HttpResponse& response) {
         if (life.expired()) return;
         const std::optional<Json> answer = tokenAnswer(response);
-        const bool ok = answer.has_value();
-        if (ok) {
+        Renewal renewal = Renewal::Renewed;
+        if (answer) {
             storeTokens(*answer);
             tk_.log.line("dropbox: the access token was renewed");
         } else {
-            tk_.log.line("dropbox: the access token could not be renewed: " +
+            const bool refused = !response.transportError &&
+                                 (response.status == 401 || (response.status == 400 && oauthErrorCode(response.body) == "invalid_grant"));
+            renewal = refused ? Renewal::Refused : Renewal::Failed;
+            tk_.log.line(std::string("dropbox: the access token could not be renewed") +
+                         (refused ? " (Dropbox refused the refresh token): " : " for now; the tokens are kept: ") +
                          (response.transportError ? response.errorText : DropboxAnswer{response, false}.reason()));
         }
-        std::vector<std::function<void(bool)>> waiters = std::move(refreshWaiters_);
+        std::vector<std::function<void(Renewal)>> waiters = std::move(refreshWaiters_);
         refreshWaiters_.clear();
-        for (auto& waiter : waiters) waiter(ok);
+        for (auto& waiter : waiters) waiter(renewal);
     });
 }
 

@@ -51,6 +51,10 @@ struct DropboxAnswer {
     // Dropbox refused the access token and no refresh could replace it: the journal has to be
     // authorised again.
     bool tokenRejected = false;
+    // The access token had expired and renewing it failed for a passing reason (Dropbox's token
+    // endpoint could not be reached or answered an error that is no refusal): both tokens are
+    // kept, and the next request renews again.
+    bool renewalFailed = false;
     bool ok() const { return !http.transportError && http.status == 200; }
     // "path/not_found/.." for a file Dropbox does not have.
     bool notFound() const;
@@ -82,6 +86,9 @@ public:
 
     // Called when a token is available (found when connecting or received by authorisation).
     std::function<void()> onReady;
+    // Called after an authorisation failed (the user denied access on Dropbox's page, the
+    // redirect cannot be received, the code was refused); the "No dropbox" alert is up by then.
+    std::function<void(const std::string& reason)> onAuthorizationFailed;
 
     // Loads the stored tokens (taking an older release's plain "access_token" file of the
     // documents folder into the store, then deleting it); without one starts the authorisation.
@@ -92,7 +99,13 @@ public:
     // "Cannot Dropbox" (and at once for every later download of the run).
     void getFile(const std::string& path, DropboxListener listener);
     // Uploads bytes to the Dropbox path, replacing a file there; waits for a token without limit.
-    void putFile(std::string bytes, const std::string& path, DropboxListener listener);
+    // clientModified ("2027-03-20T10:00:00Z", may be empty) is the time Dropbox keeps as the
+    // file's own.
+    void putFile(std::string bytes, const std::string& path, DropboxListener listener, std::string clientModified = {});
+    // The entries of a Dropbox folder (every page of them), each as Dropbox's metadata record;
+    // waits for a token as a download does, without the "Cannot Dropbox" alert.
+    using FolderListener = std::function<void(const DropboxAnswer& last, const std::vector<Json>& entries)>;
+    void listFolder(const std::string& path, FolderListener listener);
     // Deletes the stored tokens and forgets them (Dropbox refused them).
     void forgetToken();
 
@@ -106,11 +119,13 @@ public:
 
 private:
     struct Call;
+    enum class Renewal { Renewed, Refused, Failed };
     void startAuthorization();
     void exchangeCode(const std::string& code);
     void send(std::shared_ptr<Call> call);
     void onAnswer(std::shared_ptr<Call> call, const engine::HttpResponse& response);
-    void refresh(std::function<void(bool ok)> done);
+    void refresh(std::function<void(Renewal)> done);
+    void listPage(std::shared_ptr<Call> call, std::shared_ptr<std::vector<Json>> entries, FolderListener listener, int page);
     void storeTokens(const Json& answer);
     void failAuthorization(const std::string& reason);
     void after(int64_t ms, std::function<void()> fn) { timers_.after(ms, std::move(fn)); }
@@ -122,7 +137,7 @@ private:
     std::string accessToken_, refreshToken_;
     std::string state_, verifier_;  // of the pending authorisation; empty when none
     int retry_ = 0;
-    std::vector<std::function<void(bool)>> refreshWaiters_;
+    std::vector<std::function<void(Renewal)>> refreshWaiters_;
     OwnedTimers timers_;
     // Answers that arrive after the client is gone find this expired.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/services/background_work.h"
 #include "engine/services/native_services.h"
+#include "engine/services/zip/zip_service.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/json_codec.h"
@@ -31,18 +32,20 @@ struct RestoreRun {
         std::string bytes;
         DownloadKind kind;
         Json decoded;  // the body's value, read once when it arrived
+        bool fromArchive = false;
     };
     std::vector<Wanted> wanted;
     size_t next = 0;
-    int misses = 0;
+    std::vector<std::string> missing;  // month files Dropbox does not have
     std::vector<Staged> staged;
+    std::vector<std::string> rejected;  // "NAME (why)" of files that failed the whole-file check
+    std::string archive;                // the dated archive the missing months came from, if any
 };
 
 namespace {
 
-constexpr int kMissesThatEnd = 4;
-
-void stop(App& app, const std::shared_ptr<RestoreRun>& run, const std::string& reason, bool tokenRejected = false) {
+void stop(App& app, const std::shared_ptr<RestoreRun>& run, const std::string& reason, bool tokenRejected = false,
+          bool renewalFailed = false) {
     Network& net = *app.network;
     if (net.restore != run) return;
     net.restore.reset();
@@ -52,6 +55,7 @@ void stop(App& app, const std::shared_ptr<RestoreRun>& run, const std::string& r
     app.nav.reenterScene();
     std::string message = "The restore from Dropbox stopped: " + reason + ". No file of the journal was replaced.";
     if (tokenRejected) message += " Turn \"Use Dropbox:\" on again in the settings to connect the journal again.";
+    if (renewalFailed) message += " The journal keeps its access to Dropbox; try the restore again later.";
     qv::alert(app.QV, "Dropbox", message);
 }
 
@@ -83,20 +87,32 @@ void releaseBeside(App& app, Json tree) {
     });
 }
 
-void showOutcome(App& app, const RestoreRun& run, int months, const std::vector<std::string>& failed) {
-    if (run.staged.empty()) {
-        qv::alert(app.QV, "Dropbox", "Nothing was restored: the journal's Dropbox folder holds no backup.");
-    } else if (!failed.empty()) {
-        std::string names;
-        for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
-        qv::alert(app.QV, "Dropbox", "The restore could not write " + names + "; those files are as they were.");
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// What was restored: the list and the months, how many came from the archive, and the files
+// that were not used or not written.
+void showOutcome(App& app, const RestoreRun& run, bool list, int months, int fromArchive, const std::vector<std::string>& failed) {
+    std::string message;
+    if (list || months > 0) {
+        message = std::string("Restored from Dropbox: ") + (list ? "the indicator list and " : "") + std::to_string(months) +
+                  (months == 1 ? " month" : " months");
+        if (fromArchive > 0)
+            message += " (" + std::to_string(fromArchive) + " of them from the backup archive " + run.archive + ")";
+        message += ".";
     } else {
-        const bool list = run.staged.front().kind == DownloadKind::IndicatorList;
-        qv::alert(app.QV, "Dropbox",
-                  std::string("Restored from Dropbox: ") + (list ? "the indicator list and " : "") +
-                      std::to_string(months) + (months == 1 ? " month." : " months.") +
-                      " The files it replaced are kept beside them.");
+        message = run.staged.empty() && run.rejected.empty() ? "Nothing was restored: the journal's Dropbox folder holds no backup."
+                                                             : "Nothing was restored.";
     }
+    if (!run.rejected.empty())
+        message += " Not used, as they cannot be read as the journal's files: " + joined(run.rejected) +
+                   "; the journal's own copies stay as they were.";
+    if (!failed.empty()) message += " The restore could not write " + joined(failed) + "; those files are as they were.";
+    if (list || months > 0) message += " The files it replaced are kept beside them.";
+    qv::alert(app.QV, "Dropbox", message);
 }
 
 // Beside the loop: the journal's month files that the reload after the restore reads besides
@@ -123,7 +139,8 @@ void adopt(App& app, const std::shared_ptr<RestoreRun>& run, const std::vector<W
     // The files are written whatever came since, so the journal follows them in any case.
     if (app.network->restore == run) app.network->restore.reset();
     std::vector<std::string> failed;
-    int months = 0;
+    int months = 0, fromArchive = 0;
+    bool list = false;
     for (size_t i = 0; i < run->staged.size(); ++i) {
         RestoreRun::Staged& file = run->staged[i];
         if (!written[i].ok) {
@@ -135,8 +152,10 @@ void adopt(App& app, const std::shared_ptr<RestoreRun>& run, const std::vector<W
         app.QV.noteReadable(qv::Folder::Documents, file.fileName);
         if (file.kind == DownloadKind::Month) {
             ++months;
+            if (file.fromArchive) ++fromArchive;
             known[file.fileName] = std::move(file.decoded);
         } else {
+            list = true;
             app.dailyIndicators = std::move(file.decoded);
         }
     }
@@ -152,7 +171,7 @@ void adopt(App& app, const std::shared_ptr<RestoreRun>& run, const std::vector<W
     app.BB.DIV = getTimeSlot(app, app.BB.TIMEDIVS);
     if (findOldestNonZero(app, app.dailyIndicators) > 9) app.BB.correlationReady = true;
     app.nav.reenterScene();
-    showOutcome(app, *run, months, failed);
+    showOutcome(app, *run, list, months, fromArchive, failed);
 }
 
 void finish(App& app, const std::shared_ptr<RestoreRun>& run) {
@@ -179,38 +198,103 @@ void finish(App& app, const std::shared_ptr<RestoreRun>& run) {
 }
 
 void request(App& app, const std::shared_ptr<RestoreRun>& run);
+void fromArchive(App& app, const std::shared_ptr<RestoreRun>& run);
+
+// Stops the restore for an answer that is no file; true when it did.
+bool stoppedBy(App& app, const std::shared_ptr<RestoreRun>& run, const qv::DropboxAnswer& answer) {
+    if (answer.http.transportError) {
+        app.QV.log.line("restore: a request failed: " + answer.http.errorText);
+        stop(app, run, answer.reason());
+        return true;
+    }
+    if (answer.tokenRejected) {
+        app.QV.console("DB RESPONSE: " + std::to_string(answer.http.status));
+        stop(app, run, answer.reason(), true);
+        return true;
+    }
+    if (answer.renewalFailed) {
+        stop(app, run, answer.reason(), false, true);
+        return true;
+    }
+    if (!answer.ok() && !answer.notFound()) {
+        stop(app, run, answer.reason());
+        return true;
+    }
+    return false;
+}
+
+// A file that passes the whole-file check is staged; one that fails is named and left out.
+void stageChecked(RestoreRun& run, const std::string& fileName, std::string bytes, DownloadKind kind, bool archived) {
+    Json decoded;
+    if (std::optional<std::string> problem = fileProblem(bytes, kind, &decoded)) {
+        run.rejected.push_back(fileName + (archived ? " of the archive " + run.archive : "") + " (" + *problem + ")");
+        return;
+    }
+    run.staged.push_back({fileName, std::move(bytes), kind, std::move(decoded), archived});
+}
 
 void afterReload(App& app, const std::shared_ptr<RestoreRun>& run, const qv::DropboxAnswer& answer) {
     if (app.network->restore != run) return;
     const RestoreRun::Wanted wanted = run->wanted[run->next];
-    if (answer.http.transportError) {
-        app.QV.log.line("restore: download failed: " + answer.http.errorText);
-        return stop(app, run, answer.reason());
-    }
-    if (answer.tokenRejected) {
-        app.QV.console("DB RESPONSE: " + std::to_string(answer.http.status));
-        return stop(app, run, answer.reason(), true);
-    }
+    if (stoppedBy(app, run, answer)) return;
     if (answer.notFound()) {
-        ++run->misses;
-    } else if (answer.ok()) {
-        Json decoded;
-        if (std::optional<std::string> problem = downloadProblem(wanted.fileName, answer.http.header("dropbox-api-result"),
-                                                                 answer.http.body, wanted.kind, &decoded))
-            return stop(app, run, *problem);
-        run->misses = 0;
-        run->staged.push_back({wanted.fileName, answer.http.body, wanted.kind, std::move(decoded)});
+        if (wanted.kind == DownloadKind::Month) run->missing.push_back(wanted.fileName);
     } else {
-        return stop(app, run, answer.reason());
+        if (std::optional<std::string> problem = resultHeaderProblem(wanted.fileName, answer.http.header("dropbox-api-result")))
+            return stop(app, run, *problem);
+        stageChecked(*run, wanted.fileName, answer.http.body, wanted.kind, false);
     }
     ++run->next;
-    if (run->next < run->wanted.size() && run->misses < kMissesThatEnd) return request(app, run);
-    finish(app, run);
+    if (run->next < run->wanted.size()) return request(app, run);
+    if (run->missing.empty()) return finish(app, run);
+    fromArchive(app, run);
 }
 
 void request(App& app, const std::shared_ptr<RestoreRun>& run) {
     const std::string path = dropboxFolder(app.vars.gameApp) + run->wanted[run->next].fileName;
     app.network->DB->getFile(path, [&app, run](const qv::DropboxAnswer& answer) { afterReload(app, run, answer); });
+}
+
+// The months in the archive that Dropbox has no file of, each checked like a downloaded file.
+void takeFromArchive(App& app, const std::shared_ptr<RestoreRun>& run, std::string archiveBytes) {
+    engine::ZipService* zip = app.services ? app.services->zip.get() : nullptr;
+    if (!zip) {
+        run->rejected.push_back("the archive " + run->archive + " (this journal cannot read archives)");
+        return finish(app, run);
+    }
+    zip->extract(std::move(archiveBytes), run->missing, qv::DropboxClient::kMaxDownloadBytes,
+                 [&app, run](const engine::UnzipResult& result) {
+                     if (!app.network || app.network->restore != run) return;
+                     if (!result.ok) {
+                         run->rejected.push_back("the archive " + run->archive + " (" + result.error + ")");
+                         return finish(app, run);
+                     }
+                     for (const std::string& name : run->missing) {
+                         const auto entry = result.entries.find(name);
+                         if (entry != result.entries.end()) stageChecked(*run, name, entry->second, DownloadKind::Month, true);
+                     }
+                     finish(app, run);
+                 });
+}
+
+// Months that have no file of their own on Dropbox (backups of older releases sent only the
+// current and the previous month) come from the newest dated archive, which holds the run of
+// months the journal had then.
+void fromArchive(App& app, const std::shared_ptr<RestoreRun>& run) {
+    const std::string folder = dropboxFolder(app.vars.gameApp);
+    app.network->DB->listFolder(folder, [&app, run, folder](const qv::DropboxAnswer& answer, const std::vector<Json>& entries) {
+        if (app.network->restore != run || stoppedBy(app, run, answer)) return;
+        const std::optional<std::string> newest = newestBackupArchive(entries);
+        if (!newest) return finish(app, run);
+        run->archive = *newest;
+        app.network->DB->getFile(folder + *newest, [&app, run](const qv::DropboxAnswer& got) {
+            if (app.network->restore != run || stoppedBy(app, run, got)) return;
+            if (got.notFound()) return finish(app, run);
+            if (std::optional<std::string> problem = resultHeaderProblem(run->archive, got.http.header("dropbox-api-result")))
+                return stop(app, run, *problem);
+            takeFromArchive(app, run, got.http.body);
+        });
+    });
 }
 
 }  // namespace

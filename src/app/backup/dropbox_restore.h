@@ -1,9 +1,10 @@
 #pragma once
-// The restore from Dropbox (reloadAllData): the indicator list and up to eleven month files are
-// downloaded one at a time, and only when all of them came in sound do they replace the
-// journal's files, each replaced file kept aside as NAME.replaced-<time>. A file Dropbox does not
-// have (409 path/not_found) is a miss, and four misses in a row end the walk; any other failure
-// stops the restore with an alert and replaces nothing.
+// The restore from Dropbox (reloadAllData): the indicator list and the file of every month of the
+// year are downloaded one at a time; a month Dropbox has no file of (409 path/not_found) is taken
+// from the newest dated backup archive when that holds it. Each file is checked whole; one that
+// fails is not used and is named in the alert. Once every answer is in, the sound files replace
+// the journal's, each replaced file kept aside as NAME.replaced-<time>. A failure of the
+// connection or of Dropbox stops the restore with an alert and replaces nothing.
 namespace app {
 
 class App;

@@ -1,7 +1,9 @@
 #pragma once
 // The journal's network module: the Dropbox client (DB) with the app's settings, the maker's
 // server and the log service (comm), and the backup and restore in progress (connect_network.h makes it).
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/backup/dropbox_client.h"
 #include "app/backup/reporting.h"
@@ -20,6 +22,7 @@ struct Network {
     std::shared_ptr<BackupRun> backup;      // the backup in progress, or null
     std::shared_ptr<RestoreRun> restore;    // the restore in progress, or null
     engine::GroupPtr savingAlert;           // the month-end "Saving data" alert while it is up
+    std::optional<int64_t> backupRetryAtMs; // a failed backup is tried again from then on
 };
 
 // The Dropbox settings of a build: hosts as base addresses, the app key and the redirect.

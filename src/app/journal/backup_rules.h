@@ -19,19 +19,28 @@ std::string dropboxFolder(const std::string& gameApp);
 std::string backupArchiveBase(const std::string& month, int day);
 
 // The month files a restore fetches after the indicator list: the current month, then each
-// earlier month round the year, ten of them.
+// earlier month round the year, eleven of them.
 std::vector<std::string> restoreMonths(const std::string& current);
+
+// The newest dated backup archive ("wendleDat_" + Mon + "_" + DD + ".zip") among the entries of
+// a Dropbox folder listing: the latest client_modified (the journal's own time at the upload),
+// then server_modified. Nothing when the folder holds none.
+std::optional<std::string> newestBackupArchive(const std::vector<Json>& entries);
 
 // True on the last day of the month (February has 29 days in years divisible by 4).
 bool isLastDayOfMonth(const Blackboard& BB, const std::string& month, int day);
 
 enum class DownloadKind { IndicatorList, Month };
 
-// Why a downloaded file may not replace the journal's file fileName, or nothing when it may: the
-// result header must be JSON naming exactly fileName (no path separator, no ".."), and the body
-// must be JSON of the right shape: a list of indicator records with text names, or a month
-// record with at least one division record. When it may, decoded (if given) gets the body's value.
-std::optional<std::string> downloadProblem(const std::string& fileName, const std::optional<std::string>& resultHeader,
-                                           const std::string& body, DownloadKind kind, Json* decoded = nullptr);
+// Why Dropbox's result header of a download does not let its body stand for the journal's file
+// fileName, or nothing: it must be JSON naming exactly fileName (no path separator, no "..").
+std::optional<std::string> resultHeaderProblem(const std::string& fileName, const std::optional<std::string>& resultHeader);
+
+// The whole-file check of a file that is to replace one of the journal's: why bytes cannot, or
+// nothing. An indicator list is a list of definitions with a text name. A month is a record with
+// at least one division record; in each, every day list holds at most 31 numbers, yes/no values
+// or nulls, notes are texts, names and start times texts. When it passes, decoded (if given)
+// gets the value as the journal reads it.
+std::optional<std::string> fileProblem(const std::string& bytes, DownloadKind kind, Json* decoded = nullptr);
 
 }  // namespace app

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 namespace app {
-namespace {
 
-// A day number written as a decimal text the way the app wrote them: "1" .. "31".
 int dayOfKey(const std::string& key) {
     if (key.empty() || key.size() > 2 || key[0] == '0') return 0;
     int day = 0;
@@ -15,8 +13,6 @@ int dayOfKey(const std::string& key) {
     }
     return day <= kMaxDay ? day : 0;
 }
-
-}  // namespace
 
 const Json* dayEntry(const Json& list, int day) {
     if (day < 1) return nullptr;

@@ -14,6 +14,9 @@ using qv::Json;
 // The latest day a list can hold.
 inline constexpr int kMaxDay = 31;
 
+// The day of a map key written the way the app wrote them ("1" .. "31"), or 0 for any other key.
+int dayOfKey(const std::string& key);
+
 // The entry for day (from 1), or nullptr when the list has none. A map is read by the day's
 // text key; a lone value counts as a list holding it on day 1.
 const Json* dayEntry(const Json& list, int day);

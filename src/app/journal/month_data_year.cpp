@@ -142,6 +142,8 @@ void resetDateTime(JournalState& app) {
         app.QV.console("new dat: " + app.BB.MONTH + ":" + app.BB.DIV + ":" + std::to_string(app.NUMDAY));
 }
 
+bool monthHoldsEntries(const JournalState& app, const Json& month) { return month.is_object() && holdsEntries(app, month); }
+
 bool journalHoldsEntries(const JournalState& app) {
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     for (auto it = app.BB.didata.begin(); it != app.BB.didata.end(); ++it)

@@ -4,8 +4,10 @@
 #include "app/screens/settings.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/app.h"
+#include "app/backup/dropbox_connection.h"
 #include "app/journal/month_data.h"
 #include "app/journal/settings_rules.h"
 #include "app/lifecycle/exit_and_restart.h"
@@ -52,6 +54,7 @@ struct SettingsState {
     App& app;
     DevTapSeries devTaps;
     std::weak_ptr<engine::Group> reloadGroup;
+    std::optional<qv::SwitchControl> dropboxSwitch;  // of the panel last built
     std::weak_ptr<engine::Rect> midFrame;
     std::weak_ptr<engine::Text> midChoices[3];
 };
@@ -170,17 +173,19 @@ void buildSwitches(const SettingsPtr& s, engine::Group& panel) {
         qv::SwitchControl control = qv::switchControl(app.QV, params);
         control.group->name = name;
         panel.insert(control.group);
+        return control;
     };
     // The lock itself comes at the next start; switching it off keeps the code for later.
     addSwitch("Require PIN:", "settings:pin", rowY(m, kPinY), "uselock", [&app](bool on) { app.lobal["uselock"] = on; });
     std::weak_ptr<SettingsState> link = s;
-    addSwitch("Use Dropbox:", "settings:dropbox", rowY(m, kDropboxY), "useDropBox", [&app, link](bool on) {
+    s->dropboxSwitch = addSwitch("Use Dropbox:", "settings:dropbox", rowY(m, kDropboxY), "useDropBox", [&app, link](bool on) {
         app.lobal["useDropBox"] = on;
+        // Shown first: connecting may fail at once and turn it off again.
+        if (auto state = link.lock()) showReloadGroup(*state);
         if (on) {
             if (app.hooks.connectDropBox) app.hooks.connectDropBox();
             else app.QV.log.line("settings: the Dropbox connection is not built yet");
         }
-        if (auto state = link.lock()) showReloadGroup(*state);
     });
 }
 
@@ -312,6 +317,13 @@ engine::GroupPtr APPshowSettings(App& app, const SettingsPtr& s) {
 
 void registerSettingsPanel(App& app) {
     auto state = std::make_shared<SettingsState>(app);
+    // The journal turned Dropbox off by itself (a failed connection, a refused token).
+    if (app.hasEngine())
+        app.engineListeners.push_back(app.engine().addEventListener(kDropboxOffEvent, [state](const nlohmann::json&) {
+            if (state->dropboxSwitch && state->dropboxSwitch->group && !state->dropboxSwitch->group->removed())
+                state->dropboxSwitch->setState(false);
+            showReloadGroup(*state);
+        }));
     app.nav.addPanel(screen::settings, [&app, state](const Json& args) {
         // A touch event of the menu button counts only when it ends.
         if (const Json* phase = qv::member(args, "phase"); phase && *phase != "ended") return;

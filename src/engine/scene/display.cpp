@@ -36,6 +36,13 @@ const char* kindName(Kind kind) {
 
 // ---- DisplayObject -------------------------------------------------------------------------
 
+namespace {
+std::atomic<uint64_t> objectsMade{0};
+}  // namespace
+
+uint64_t DisplayObject::nextSerial() { return ++objectsMade; }
+uint64_t DisplayObject::newestSerial() { return objectsMade.load(); }
+
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::removeSelf() {

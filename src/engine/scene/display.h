@@ -58,6 +58,11 @@ public:
 
     Group* parent() const { return parent_; }
     bool removed() const { return removed_; }
+    // Objects are numbered in the order they are made, from 1. A touch reaches only objects made
+    // before it began: an overlay opened by a touch ends that touch.
+    uint64_t serial() const { return serial_; }
+    // The number of the newest object made so far (0 before the first).
+    static uint64_t newestSerial();
     // Takes this object (and its children) off the tree for good. Safe to call twice.
     void removeSelf();
     // Moves this object to the top (or bottom) of its parent's drawing order.
@@ -113,8 +118,10 @@ protected:
 private:
     friend class Group;
     void markRemoved();
+    static uint64_t nextSerial();
     Group* parent_ = nullptr;
     bool removed_ = false;
+    const uint64_t serial_ = nextSerial();
     std::vector<std::pair<ListenerId, TouchListener>> touchListeners_;
     std::vector<std::pair<ListenerId, TapListener>> tapListeners_;
 };

@@ -23,6 +23,7 @@ void Engine::touch(int finger, TouchPhase phase, double x, double y) {
         slot->start = {x, y};
         slot->startMs = clock().nowMs();
         slot->sawBegin = phase == TouchPhase::Began;
+        slot->newestObject = DisplayObject::newestSerial();
     }
     slot->farthest = std::max(slot->farthest, std::hypot(x - slot->start.x, y - slot->start.y));
     dispatchTouch(*slot, phase, x, y);
@@ -34,8 +35,9 @@ void Engine::touch(int finger, TouchPhase phase, double x, double y) {
     const Finger& done = *it->second;
     const bool isTap = phase == TouchPhase::Ended && done.sawBegin && done.farthest <= kTapSlopUnits &&
                        clock().nowMs() - done.startMs < kTapMaxMs;
+    const uint64_t newestObject = done.newestObject;
     fingers_.erase(it);  // the finger's focus ends with it
-    if (isTap) dispatchTap(x, y);
+    if (isTap) dispatchTap(x, y, newestObject);
 }
 
 void Engine::dispatchTouch(Finger& finger, TouchPhase phase, double x, double y) {
@@ -46,8 +48,11 @@ void Engine::dispatchTouch(Finger& finger, TouchPhase phase, double x, double y)
     }
     finger.focus.reset();
     const auto hits = objectsHitAt(root(), {x, y}, [](const DisplayObject& o) { return !o.touchListeners().empty(); });
-    for (const auto& object : hits)
+    for (const auto& object : hits) {
+        // Something that appeared on top during this touch (an alert, a panel) ends it unheard.
+        if (object->serial() > finger.newestObject) return;
         if (callTouchListeners(*object, event)) return;
+    }
 }
 
 bool Engine::callTouchListeners(DisplayObject& object, const TouchEvent& event) {
@@ -64,9 +69,10 @@ bool Engine::callTouchListeners(DisplayObject& object, const TouchEvent& event) 
     return false;
 }
 
-void Engine::dispatchTap(double x, double y) {
+void Engine::dispatchTap(double x, double y, uint64_t newestObject) {
     const auto hits = objectsHitAt(root(), {x, y}, [](const DisplayObject& o) { return !o.tapListeners().empty(); });
     for (const auto& object : hits) {
+        if (object->serial() > newestObject) return;
         const auto listeners = object->tapListeners();
         for (const auto& entry : listeners) {  // no structured binding: clang 14 cannot capture one
             if (object->removed()) break;

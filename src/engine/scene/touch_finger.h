@@ -13,6 +13,7 @@ struct Engine::Finger {
     int64_t startMs = 0;
     double farthest = 0;       // greatest distance from start so far, content units
     bool sawBegin = false;     // a finger first seen moving or lifting never taps
+    uint64_t newestObject = 0; // serial of the newest object when it went down; later ones it never reaches
     std::weak_ptr<DisplayObject> focus;
 };
 

@@ -36,14 +36,19 @@ protected:
     }
 };
 
-TEST_F(BackupTest, ABackupUploadsTheListTheArchiveAndBothMonthsThenSaysSo) {
+TEST_F(BackupTest, ABackupUploadsTheListTheArchiveAndEveryMonthWithEntriesThenSaysSo) {
     putDocument("wendleDat_Mar.json", monthFile("march"));
+    putDocument("wendleDat_Sep.json", monthFile("september"));  // after a gap: not in memory, still sent
+    putDocument("wendleDat_Jan.json", Json{{"R", {{"Queasy", {0, 0}}, {"notes", {"", ""}}}}}.dump());  // nothing recorded
     start("2026-04-12 10:00");
+    journal->store.putDayValue("Apr", "R", "Queasy", 2, 5);
     authorize();
     EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
     shot("backup-done");
-    EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip",
-                                                               "/Wendle/wendleDat_Apr.json", "/Wendle/wendleDat_Mar.json"}));
+    EXPECT_EQ(paths("files/upload"),
+              (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip", "/Wendle/wendleDat_Apr.json",
+                                        "/Wendle/wendleDat_Mar.json", "/Wendle/wendleDat_Sep.json"}));
+    EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/wendleDat_Sep.json")))["R"]["notes"][0], "september");
     EXPECT_TRUE(qv::isSet(journal->lobal, "saved30"));
     EXPECT_TRUE(qv::isSet(journal->lobal, "DBsetup"));
     EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/indicators_data.json"))),
@@ -61,20 +66,101 @@ TEST_F(BackupTest, ABackupUploadsTheListTheArchiveAndBothMonthsThenSaysSo) {
     EXPECT_GE(std::count_if(entries.begin(), entries.end(),
                             [](const std::string& e) { return e.size() > 4 && e.substr(e.size() - 4) == ".png"; }),
               1);
+
+    // The next backup sends the list and the archive, and of the months only one that changed.
+    closeAlert();
+    servers.forget();
+    EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
+    EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip"}));
+    closeAlert();
+    servers.forget();
+    journal->store.putDayValue("Mar", "R", "Queasy", 3, 7);
+    EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
+    EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip",
+                                                               "/Wendle/wendleDat_Mar.json"}));
+    EXPECT_EQ(Json::parse(testsupport::TempFolders::get(onDropbox("/Wendle/wendleDat_Mar.json")))["R"]["Queasy"][2], 7);
 }
 
-TEST_F(BackupTest, WithoutThePreviousMonthThreeUploadsAndTheMonthDecides) {
+TEST_F(BackupTest, WhatWasSentIsRememberedOnlyWhenEveryUploadSucceeded) {
+    putDocument("wendleDat_Mar.json", monthFile("march"));
     start("2026-04-12 10:00");
+    journal->store.putDayValue("Apr", "R", "Queasy", 2, 5);
     authorize();
-    servers.inject("files/upload", standin::Fault::Status500, 1);
-    // The 500 hits the list: nothing else is sent and the user is told.
+    // The 500 hits March, the last upload: April was sent, yet nothing counts as sent.
+    servers.inject("files/upload", standin::Fault::Status500, 1, {}, 3);
     EXPECT_NE(backUp().find("The backup to Dropbox failed: Dropbox answered 500"), std::string::npos) << alertText();
-    EXPECT_EQ(paths("files/upload").size(), 1u);
+    EXPECT_NE(alertText().find("It will be tried again"), std::string::npos) << alertText();
+    EXPECT_EQ(paths("files/upload").size(), 4u);
     closeAlert();
     servers.forget();
     EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
     EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Apr_12.zip",
-                                                               "/Wendle/wendleDat_Apr.json"}));
+                                                               "/Wendle/wendleDat_Apr.json", "/Wendle/wendleDat_Mar.json"}));
+}
+
+// An expired access token whose renewal fails for a passing reason keeps both tokens and the
+// switch, says the backup will be tried again, and the home screen tries again a minute later;
+// only a refusal of the refresh token is a revoked access.
+TEST_F(BackupTest, ARenewalThatFailsForNowIsNoRevocation) {
+    struct Case {
+        std::function<void()> fault;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {[&] { servers.inject("oauth2/token", standin::Fault::Status500); }, "answered 500"},
+        {[&] { servers.inject("oauth2/token", standin::Fault::CloseMidAnswer); }, "cut mid-answer"},
+    };
+    start("2026-04-12 10:00");
+    journal->store.putDayValue("Apr", "R", "Queasy", 2, 5);
+    authorize();
+    for (const Case& c : cases) {
+        servers.clearFaults();
+        servers.forget();
+        servers.expireTokens();
+        c.fault();
+        EXPECT_NE(backUp().find("The backup to Dropbox failed: Dropbox could not renew this journal's access just now."),
+                  std::string::npos) << c.what << ": " << alertText();
+        EXPECT_NE(alertText().find("It will be tried again at the next backup"), std::string::npos) << alertText();
+        shot("backup-renewal-failed");
+        EXPECT_TRUE(qv::isSet(journal->lobal, "useDropBox")) << c.what;
+        EXPECT_TRUE(services->credentials->get("access_token")) << c.what;
+        EXPECT_TRUE(services->credentials->get("refresh_token")) << c.what;
+        EXPECT_TRUE(servers.seen("files/upload").size() == 1u) << c.what;
+        closeAlert();
+        // The home screen tries again once a minute has passed, and the renewal works now.
+        journal->nav.goHome();
+        wait(2000);
+        EXPECT_EQ(servers.seen("files/upload").size(), 1u) << "not before the minute is up";
+        wait(60000);
+        journal->nav.goHome();
+        ASSERT_TRUE(runUntil([&] { return alertText() == "Dropbox\nData sent to dropbox."; }, 60000)) << c.what << alertText();
+        closeAlert();
+    }
+    // Dropbox refusing the refresh token is a revocation.
+    servers.clearFaults();
+    servers.expireTokens();
+    servers.inject("oauth2/token", standin::Fault::InvalidGrant);
+    EXPECT_NE(backUp().find("Turn \"Use Dropbox:\" on again"), std::string::npos) << alertText();
+    EXPECT_FALSE(qv::isSet(journal->lobal, "useDropBox"));
+    EXPECT_FALSE(services->credentials->get("refresh_token"));
+}
+
+// The token endpoint's host cannot be reached at all (the content host can): no revocation either.
+TEST_F(BackupTest, AnUnreachableTokenEndpointIsNoRevocation) {
+    start("2026-04-12 10:00");
+    authorize();
+    // The next run finds its tokens stored, and the token endpoint gone.
+    start("2026-04-12 11:00", Json::object(), [](nlohmann::json& settings) {
+        settings["dropboxApiHost"] = "http://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
+    });
+    journal->store.putDayValue("Apr", "R", "Queasy", 2, 5);
+    journal->lobal["useDropBox"] = true;
+    journal->hooks.connectDropBox();
+    ASSERT_TRUE(journal->network->DB->hasToken());
+    servers.expireTokens();
+    EXPECT_NE(backUp().find("Dropbox could not renew this journal's access just now"), std::string::npos) << alertText();
+    EXPECT_TRUE(qv::isSet(journal->lobal, "useDropBox"));
+    EXPECT_TRUE(services->credentials->get("refresh_token"));
 }
 
 TEST_F(BackupTest, AFailedUploadStopsTheChainAndIsNeverReportedAsSuccess) {
@@ -92,6 +178,7 @@ TEST_F(BackupTest, AFailedUploadStopsTheChainAndIsNeverReportedAsSuccess) {
     };
     putDocument("wendleDat_Mar.json", monthFile("march"));
     start("2026-04-12 10:00");
+    journal->store.putDayValue("Apr", "R", "Queasy", 2, 5);
     authorize();
     for (const Case& c : cases) {
         servers.clearFaults();
@@ -100,6 +187,8 @@ TEST_F(BackupTest, AFailedUploadStopsTheChainAndIsNeverReportedAsSuccess) {
         servers.inject("files/upload", c.fault, c.count, {}, static_cast<int>(c.failingStep));
         backUp();
         EXPECT_NE(alertText().find("The backup to Dropbox failed: " + c.says), std::string::npos) << alertText();
+        const bool passing = c.fault != standin::Fault::NotFound;
+        EXPECT_EQ(alertText().find("It will be tried again") != std::string::npos, passing) << alertText();
         EXPECT_FALSE(qv::isSet(journal->lobal, "saved30"));
         EXPECT_EQ(servers.seen("files/upload").size(), c.failingStep + static_cast<size_t>(c.count)) << c.says;
         closeAlert();
@@ -109,6 +198,7 @@ TEST_F(BackupTest, AFailedUploadStopsTheChainAndIsNeverReportedAsSuccess) {
 TEST_F(BackupTest, ARevokedTokenTurnsDropboxOffAndSaysHowToReconnect) {
     start("2026-04-12 10:00");
     authorize();
+    EXPECT_EQ(alertText(), "");
     servers.revokeTokens();
     EXPECT_NE(backUp().find("Turn \"Use Dropbox:\" on again"), std::string::npos) << alertText();
     shot("backup-token-refused");
@@ -146,7 +236,9 @@ TEST_F(BackupTest, InJanuaryTheArchiveWalksBackRoundTheYearToTheFirstMissingMont
     recordArchives();
     EXPECT_EQ(backUp(), "Dropbox\nData sent to dropbox.");
     EXPECT_EQ(archived, (std::vector<std::string>{"wendleDat_Jan.json", "wendleDat_Dec.json", "wendleDat_Nov.json"}));
-    EXPECT_EQ(paths("files/upload").back(), "/Wendle/wendleDat_Dec.json");
+    EXPECT_EQ(paths("files/upload"), (std::vector<std::string>{"/Wendle/indicators_data.json", "/Wendle/wendleDat_Jan_20.zip",
+                                                               "/Wendle/wendleDat_Dec.json", "/Wendle/wendleDat_Nov.json",
+                                                               "/Wendle/wendleDat_Sep.json"}));
 }
 
 TEST_F(BackupTest, WithoutDropboxTheBackupAsksForItAndSendsNothing) {

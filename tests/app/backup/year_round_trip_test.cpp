@@ -59,12 +59,8 @@ TEST_F(NetworkTest, AYearBackedUpComesBackWhole) {
     EXPECT_EQ(alertText(), "");
     journal->nav.open(app::screen::reload);
     ASSERT_TRUE(runUntil([&] { return !journal->network->restore && !alertText().empty(); }, 60000));
-    EXPECT_EQ(alertText(), "Dropbox\nRestored from Dropbox: the indicator list and 11 months. The files it replaced are kept beside them.");
+    EXPECT_EQ(alertText(), "Dropbox\nRestored from Dropbox: the indicator list and 12 months. The files it replaced are kept beside them.");
     for (const auto& [name, value] : kept) {
-        if (name == "wendleDat_Jan.json") {
-            EXPECT_FALSE(hasDocument(name)) << "eleven months back from December end with February";
-            continue;
-        }
         ASSERT_TRUE(hasDocument(name)) << name;
         EXPECT_EQ(Json::parse(document(name)), value) << name;
     }

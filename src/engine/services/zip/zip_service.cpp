@@ -20,7 +20,9 @@ namespace {
     X(sourceKeep, zip_source_keep) X(discard, zip_discard) X(sourceFree, zip_source_free)                     \
     X(sourceBuffer, zip_source_buffer) X(archiveError, zip_strerror) X(fileAdd, zip_file_add)                     \
     X(fileSetMtime, zip_file_set_mtime) X(closeArchive, zip_close) X(sourceOpen, zip_source_open)                    \
-    X(sourceStat, zip_source_stat) X(sourceRead, zip_source_read) X(sourceClose, zip_source_close)
+    X(sourceStat, zip_source_stat) X(sourceRead, zip_source_read) X(sourceClose, zip_source_close)          \
+    X(nameLocate, zip_name_locate) X(statIndex, zip_stat_index) X(fopenIndex, zip_fopen_index)              \
+    X(fread, zip_fread) X(fclose, zip_fclose)
 
 // libzip, opened by the first archive (on the service's thread) rather than at program start.
 struct ZipFunctions {
@@ -143,6 +145,48 @@ std::string buildArchive(const Files& files, const std::vector<std::string>& nam
     return {};
 }
 
+// Reads the named entries of an archive held in memory; each entry larger than maxEntryBytes,
+// once uncompressed, is an error (so a crafted archive cannot fill the memory).
+UnzipResult readEntries(const std::string& archive, const std::vector<std::string>& names, size_t maxEntryBytes) {
+    UnzipResult result;
+    const ZipFunctions* zip = loadZip(result.error);
+    if (!zip) return result;
+    zip_error_t error;
+    zip->errorInit(&error);
+    zip_source_t* source = zip->sourceBufferCreate(archive.data(), archive.size(), 0, &error);
+    zip_t* opened = source ? zip->openFromSource(source, ZIP_RDONLY, &error) : nullptr;
+    if (!opened) {
+        result.error = std::string("not a readable archive: ") + zip->errorStrerror(&error);
+        if (source) zip->sourceFree(source);
+        zip->errorFini(&error);
+        return result;
+    }
+    for (const std::string& name : names) {
+        const zip_int64_t index = zip->nameLocate(opened, name.c_str(), 0);
+        if (index < 0) continue;  // not in this archive
+        zip_stat_t stat;
+        if (zip->statIndex(opened, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+            stat.size > maxEntryBytes) {
+            result.error = quoted(name) + " in the archive is larger than any file of the journal";
+            break;
+        }
+        zip_file_t* file = zip->fopenIndex(opened, static_cast<zip_uint64_t>(index), 0);
+        std::string bytes(static_cast<size_t>(stat.size), '\0');
+        const zip_int64_t got = file ? zip->fread(file, bytes.data(), bytes.size()) : -1;
+        if (file) zip->fclose(file);
+        if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
+            result.error = "cannot read " + quoted(name) + " in the archive: " + zip->archiveError(opened);
+            break;
+        }
+        result.entries[name] = std::move(bytes);
+    }
+    zip->discard(opened);  // also frees the source
+    zip->errorFini(&error);
+    result.ok = result.error.empty();
+    if (!result.ok) result.entries.clear();
+    return result;
+}
+
 class LibzipService final : public ZipService {
 public:
     LibzipService(const Files& files, Log& log, PostToLoop post) : files_(files), log_(log), post_(std::move(post)) {}
@@ -157,6 +201,19 @@ public:
             result.ok = result.error.empty();
             log_.line(result.ok ? "zip: wrote " + archiveName + " (" + std::to_string(fileNames.size()) + " files)"
                                 : "zip: " + archiveName + " failed: " + result.error);
+            post_([onDone = std::move(onDone), result = std::move(result)] {
+                if (onDone) onDone(result);
+            });
+        });
+    }
+
+    void extract(std::string archive, std::vector<std::string> names, size_t maxEntryBytes,
+                 std::function<void(const UnzipResult&)> onDone) override {
+        worker_.run([this, archive = std::move(archive), names = std::move(names), maxEntryBytes,
+                     onDone = std::move(onDone)]() mutable {
+            UnzipResult result = readEntries(archive, names, maxEntryBytes);
+            log_.line(result.ok ? "zip: read " + std::to_string(result.entries.size()) + " files of an archive"
+                                : "zip: reading an archive failed: " + result.error);
             post_([onDone = std::move(onDone), result = std::move(result)] {
                 if (onDone) onDone(result);
             });
