@@ -2,6 +2,14 @@
 // tokens, the waits for a token, the refresh of an expired token and the header arguments.
 #include "support/network_fixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "app/backup/dropbox_client.h"
 #include "toolkit/url_codec.h"
 
@@ -92,6 +100,44 @@ TEST_F(NetworkTest, RedirectsThatAreNotTheAnswerAreIgnored) {
     engine->appEvent({engine::AppEventType::OpenUrl, "zizerovevozad://org.example.rozazed/?code=" + real.at("code") +
                                                          "&state=" + real.at("state")});
     EXPECT_TRUE(runUntil([&] { return journal->network->DB->hasToken(); }, 5000));
+}
+
+// Access denied on Dropbox's page, or a sign-in port another program holds: "Use Dropbox:" goes
+// back off and an alert says why (naming the port); nothing waits for an answer that never comes.
+TEST_F(NetworkTest, ASignInThatCannotCompleteTurnsDropboxOffWithAnAlert) {
+    start("2026-04-12 10:00");
+    servers.inject("oauth2/authorize", standin::Fault::AccessDenied);
+    journal->lobal["useDropBox"] = true;
+    journal->hooks.connectDropBox();
+    followBrowser();
+    ASSERT_TRUE(runUntil([&] { return !qv::isSet(journal->lobal, "useDropBox"); }, 5000)) << alertText();
+    EXPECT_EQ(alertText(), "No dropbox\nConnection to dropbox failed: access was not allowed on the Dropbox page.\n\n"
+                           "\"Use Dropbox:\" is off again; turn it on in the settings to try once more.");
+    shot("dropbox-access-denied");
+    EXPECT_FALSE(journal->network->DB->authorizing());
+    EXPECT_FALSE(services->loopback->listening());
+    EXPECT_TRUE(servers.seen("oauth2/token").empty());
+    closeAlert();
+
+    // The sign-in's port is held by another program.
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(redirectPort()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(other, 1), 0);
+    journal->lobal["useDropBox"] = true;
+    journal->hooks.connectDropBox();
+    wait(300);
+    EXPECT_NE(alertText().find("port " + std::to_string(redirectPort()) + " of 127.0.0.1 is taken by another program"),
+              std::string::npos) << alertText();
+    shot("dropbox-port-taken");
+    EXPECT_FALSE(qv::isSet(journal->lobal, "useDropBox"));
+    EXPECT_EQ(browser->opened.size(), 1u) << "no page opens whose answer could not be received";
+    ::close(other);
 }
 
 TEST_F(NetworkTest, ATokenFileOfAnOlderReleaseMovesIntoTheStore) {

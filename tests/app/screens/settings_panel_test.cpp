@@ -2,12 +2,17 @@
 // other screens, the midline, the graph header, developer taps, deleting all data, closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.h"
+#include "app/backup/dropbox_connection.h"
 #include "app/screens/help_page.h"
 #include "app/screens/lock.h"
 #include "app/screens/settings.h"
 #include "engine/widgets/text_field.h"
 #include "support/home_fixture.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/overlay_slots.h"
 
 namespace {
 
@@ -35,6 +40,13 @@ protected:
     // Taps on the developer area 66 ms apart: a quick series.
     void devTaps(int n) {
         for (int k = 0; k < n; ++k) tap("settings:dev-area");
+    }
+    // Where a new alert's exit icon will lie: an alert opened and closed again to see.
+    engine::Bounds alertExitBounds() {
+        qv::alert(app->QV, "Probe", "Where the exit icon lies.");
+        const engine::Bounds exit = find("exit")->contentBounds();
+        qv::OverlaySlots::close(app->QV.overlays.alertGroup);
+        return exit;
     }
     void setHeader(const std::string& text) {
         tap("settings:header");
@@ -118,6 +130,65 @@ TEST_F(SettingsPanelTest, TheBackKeyAndEscapeCloseItAsItsExitDoesOneThingAtATime
     EXPECT_FALSE(shown("help"));
     EXPECT_TRUE(shown("APPswipeMask"));
     EXPECT_FALSE(engine->exitRequested());
+}
+
+// The point of the object's box nearest to the middle of the exit icon.
+engine::Point underExit(const engine::Bounds& object, const engine::Bounds& exit) {
+    const engine::Point c = exit.center();
+    return {std::clamp(c.x, object.left + 2, object.right - 2), std::clamp(c.y, object.top + 2, object.bottom - 2)};
+}
+
+// A failed connection (here: a build without an app key) turns "Use Dropbox:" back off, hides the
+// reload row, and its alert stays up: the touch on the switch that raised it ends with it, also
+// where the alert's exit icon lies over the switch.
+TEST_F(SettingsPanelTest, AFailedConnectionTurnsTheSwitchBackOffAndItsAlertStays) {
+    for (const engine::ScreenSpec& size : {engine::ScreenSpec{1080, 1920}, engine::ScreenSpec{1080, 2340}, engine::ScreenSpec{720, 1280}}) {
+        screen = size;
+        startWith([](app::App& a) { a.hooks.connectDropBox = [&a] { app::connectDropBox(a); }; });
+        openSettings();
+        const engine::Bounds exit = alertExitBounds();
+        const engine::Point at = underExit(find("settings:dropbox")->contentBounds(), exit);
+        tap(at.x, at.y);
+        const std::string where = std::to_string(size.widthPx) + "x" + std::to_string(size.heightPx);
+        ASSERT_TRUE(qv::OverlaySlots::holds(app->QV.overlays.alertGroup)) << where << ": the alert was closed by the same touch";
+        EXPECT_EQ(countShownTexts("No dropbox\nConnection to dropbox failed: this build of the journal has no Dropbox app key."
+                                  "\n\n\"Use Dropbox:\" is off again; turn it on in the settings to try once more."),
+                  1) << where;
+        EXPECT_EQ(app->lobal["useDropBox"], false) << where;
+        EXPECT_FALSE(shown("settings:reload")) << where;
+        // The switch shows off: its knob is back on the green half (the left one).
+        tap("exit");
+        EXPECT_FALSE(qv::OverlaySlots::holds(app->QV.overlays.alertGroup));
+        tap("settings:dropbox");
+        EXPECT_EQ(app->lobal["useDropBox"], false) << where << ": one tap turns it on and the failure off again";
+        EXPECT_TRUE(qv::OverlaySlots::holds(app->QV.overlays.alertGroup)) << where;
+        qv::OverlaySlots::close(app->QV.overlays.alertGroup);
+    }
+}
+
+// Any control whose release opens an alert, with the alert's exit icon over it: the alert stays,
+// and the next tap there closes it.
+TEST_F(SettingsPanelTest, ATouchThatOpensAnAlertNeverClosesIt) {
+    for (const engine::ScreenSpec& size : {engine::ScreenSpec{1080, 1920}, engine::ScreenSpec{1080, 2340}, engine::ScreenSpec{720, 1280}}) {
+        screen = size;
+        startWith();
+        const engine::Bounds exit = alertExitBounds();
+        auto control = engine->sceneLayer().newRect(exit.center().x, exit.center().y, 300, 200);
+        control->fill = engine::Color::grey(0.5);
+        int opened = 0;
+        control->addTouchListener([&](engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended && ++opened) qv::alert(app->QV, "Opened", "by the control under the exit icon");
+            return true;
+        });
+        const std::string where = std::to_string(size.widthPx) + "x" + std::to_string(size.heightPx);
+        tap(exit.center().x, exit.center().y);
+        EXPECT_EQ(opened, 1) << where;
+        EXPECT_TRUE(qv::OverlaySlots::holds(app->QV.overlays.alertGroup)) << where;
+        tap(exit.center().x, exit.center().y);
+        EXPECT_FALSE(qv::OverlaySlots::holds(app->QV.overlays.alertGroup)) << where << ": a later tap reaches the alert";
+        EXPECT_EQ(opened, 1) << where << ": and only the alert";
+        control->removeSelf();
+    }
 }
 
 TEST_F(SettingsPanelTest, RequirePinLocksOnlyAtTheNextStartAndOffKeepsTheCode) {
