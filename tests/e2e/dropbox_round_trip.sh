@@ -2,9 +2,10 @@
 # A Dropbox backup and restore through the real program headless, against the stand-in servers:
 # "Use Dropbox:" turned on opens the authorisation page, which a stand-in browser (Python) asks
 # for; the redirect it gets (code and state on the journal's URL-scheme address) reaches the
-# journal through the runner's url command. A value is recorded and backed up from the home menu;
-# a second journal on a fresh documents folder authorises again and restores, and the indicator
-# list and both months must equal the first journal's. No authorisation code reaches a log.
+# journal through the runner's url command. The first journal holds a year of data (twelve month
+# files); a value is recorded and backed up from the home menu. A second journal on a fresh
+# documents folder authorises again and restores, and the indicator list and all twelve months
+# must equal the first journal's. No authorisation code reaches a log.
 # Usage: dropbox_round_trip.sh ROZAZED ARTIFACT_DIR
 set -euo pipefail
 rozazed=$1
@@ -89,9 +90,21 @@ run_journal() {
     wait "$browser" || fail "the $1 authorisation page was never opened"
 }
 
-# The first journal holds February and records a value today, then backs up.
-printf '%s' '{"R":{"datyear":2027,"Queasy":[0,3,4],"notes":["","Walked 2 km"],"startDiv":"00:00","timeDivName":"All day"}}' \
-    >"$out/docs1/wendleDat_Feb.json"
+months=(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+# The first journal holds a year, April 2026 to March 2027 (March up to today), records a value
+# today, then backs up.
+python3 - "$out/docs1" <<'PY'
+import json, sys
+lengths = {"Jan": 31, "Feb": 28, "Mar": 20, "Apr": 30, "May": 31, "Jun": 30, "Jul": 31, "Aug": 31, "Sep": 30,
+           "Oct": 31, "Nov": 30, "Dec": 31}
+for number, (month, days) in enumerate(lengths.items()):
+    year = 2027 if month in ("Jan", "Feb", "Mar") else 2026
+    record = {"datyear": year, "Queasy": [(day * (number + 3)) % 10 for day in range(1, days + 1)],
+              "notes": ["" if day % 4 else f"{month} {day}: walked {day} km" for day in range(1, days + 1)],
+              "startDiv": "00:00", "timeDivName": "All day"}
+    with open(f"{sys.argv[1]}/wendleDat_{month}.json", "w") as f:
+        json.dump({"R": record}, f)
+PY
 {
     connect "$out/redirect1" first
     cat <<'SCRIPT'
@@ -112,7 +125,8 @@ SCRIPT
 } >"$out/first.script"
 run_journal first 1
 
-for name in indicators_data.json wendleDat_Mar.json wendleDat_Feb.json; do
+for name in indicators_data.json "${months[@]/%/.json}"; do
+    [ "$name" = indicators_data.json ] || name=wendleDat_$name
     [ -s "$out/dropbox/Wendle/$name" ] || fail "$name was not backed up"
 done
 ls "$out/dropbox/Wendle/"wendleDat_Mar_20.zip >/dev/null || fail "the archive was not backed up"
@@ -125,7 +139,7 @@ printf '%s' '{"R":{"datyear":2027,"notes":["only here"],"startDiv":"00:00","time
     cat <<'SCRIPT'
 tap #settings:reload
 idle 4000
-expect "Dropbox\nRestored from Dropbox: the indicator list and 2 months. The files it replaced are kept beside them."
+expect "Dropbox\nRestored from Dropbox: the indicator list and 12 months. The files it replaced are kept beside them."
 shot second-restored
 SCRIPT
 } >"$out/second.script"
@@ -133,10 +147,13 @@ run_journal second 2
 
 python3 - "$out/docs1" "$out/docs2" <<'PY' || fail "the restored files differ from the backed-up ones"
 import json, sys
-for name in ["indicators_data.json", "wendleDat_Mar.json", "wendleDat_Feb.json"]:
+months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+for name in ["indicators_data.json"] + [f"wendleDat_{month}.json" for month in months]:
     first, second = (json.load(open(f"{folder}/{name}")) for folder in sys.argv[1:3])
     if first != second:
         sys.exit(f"{name} differs")
+if json.load(open(sys.argv[2] + "/wendleDat_Jun.json"))["R"]["notes"][3] != "Jun 4: walked 4 km":
+    sys.exit("June's notes did not come back")
 march = json.load(open(sys.argv[2] + "/wendleDat_Mar.json"))
 if march["R"]["Blood glucose"][19] != 150:
     sys.exit("the recorded value did not come back")
