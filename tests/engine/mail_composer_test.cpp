@@ -186,6 +186,15 @@ TEST_F(MailFixture, WithoutAMailClientTheMessageIsStillWritten) {
     EXPECT_TRUE(files.exists(Folder::Temporary, result.emlName));
 }
 
+// The mail program ran and failed (xdg-email's 3: no mail program it knows): not handed over.
+TEST_F(MailFixture, AMailProgramThatFailsHasNotTakenTheMessage) {
+    launcher.exitStatus = 3;
+    const auto result = compose(exportRequest());
+    EXPECT_TRUE(result.composed);
+    EXPECT_FALSE(result.handedOver);
+    EXPECT_NE(result.error.find("ended with status 3"), std::string::npos) << result.error;
+}
+
 TEST(HeadlessMail, TheHandOverIsLogged) {
     TempFolder folder;
     engine::Files files{folder / "documents", folder / "temp"};

@@ -87,4 +87,20 @@ TEST(ProcessLauncher, AMissingProgramIsAClearError) {
     EXPECT_EQ(result.error, "rozazed-no-such-program is not installed");
 }
 
+// Run to its end: status 0 is success, any other status is told with what it means, and a
+// program still running when the wait is over counts as started.
+TEST(ProcessLauncher, RunToItsEndTellsTheExitStatus) {
+    engine::Log log;
+    log.setEcho(false);
+    auto launcher = engine::makeProcessLauncher(log);
+    EXPECT_TRUE(launcher->runToEnd({"sh", "-c", "exit 0"}, 5000).ok);
+    const engine::LaunchResult three = launcher->runToEnd({"sh", "-c", "exit 3"}, 5000);
+    EXPECT_FALSE(three.ok);
+    EXPECT_EQ(three.error, "sh ended with status 3 (no program was found to do it)");
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(launcher->runToEnd({"sh", "-c", "sleep 2"}, 200).ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(1500)) << "it waited past its limit";
+    EXPECT_EQ(launcher->runToEnd({"rozazed-no-such-program"}, 200).error, "rozazed-no-such-program is not installed");
+}
+
 }  // namespace

@@ -212,7 +212,7 @@ void composeMail(App& app, const std::shared_ptr<EmailFlow>& flow) {
         if (!result.composed)
             qv::alert(app.QV, "Export failed", "The mail could not be written: " + result.error + ". " + byHand);
         else if (!result.handedOver)
-            qv::alert(app.QV, "No mail program", "The mail program could not be started: " + result.error + ". " + byHand);
+            qv::alert(app.QV, "Not mailed", "The mail program did not take the archive: " + result.error + ". " + byHand);
         else if (app.QV.DEBUG)
             app.QV.console("sent");
     });

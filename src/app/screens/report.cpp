@@ -25,6 +25,7 @@
 #include "engine/services/native_services.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/text_button.h"
+#include "toolkit/dialogs.h"
 
 namespace app {
 namespace {
@@ -88,15 +89,16 @@ void mailReport(const ScreenPtr& s, const ReportResult& result) {
                        dayText({now.year, now.month, now.day}) + ".";
     request.attachments = {result.fileName};
     std::weak_ptr<ReportScreen> link = s;
-    mail->compose(request, [link, made, saved](const engine::MailResult& mailed) {
-        auto screen = link.lock();
-        if (!screen) return;
-        if (!mailed.composed)
-            say(*screen, made + "The mail could not be written: " + mailed.error + ". " + saved);
-        else if (!mailed.handedOver)
-            say(*screen, made + "The mail program could not be started: " + mailed.error + ". " + saved);
-        else
-            say(*screen, made + "It is attached to a new mail. " + saved);
+    mail->compose(request, [&app, link, made, saved](const engine::MailResult& mailed) {
+        if (mailed.handedOver) {
+            if (auto screen = link.lock()) say(*screen, made + "It is attached to a new mail. " + saved);
+            return;
+        }
+        // Told even when the screen has closed meanwhile: the report waits to be sent by hand.
+        if (auto screen = link.lock()) say(*screen, made + saved);
+        qv::alert(app.QV, "Not mailed",
+                  (mailed.composed ? "The mail program did not take the report: " : "The mail could not be written: ") +
+                      mailed.error + ".\n\n" + saved + "\n\nAttach it to a mail by hand.");
     });
 }
 
@@ -132,8 +134,12 @@ void makeIt(const ScreenPtr& s) {
 void openIt(const ScreenPtr& s) {
     engine::FileViewer* viewer = s->app.services ? s->app.services->viewer.get() : nullptr;
     if (!viewer || !s->made || !s->made->ok) return;
-    const engine::LaunchResult opened = viewer->open(s->made->path);
-    if (!opened.ok) say(*s, "The report could not be opened: " + opened.error + ". It is saved as\n" + s->made->path.string());
+    App& app = s->app;
+    const std::string path = s->made->path.string();
+    viewer->open(s->made->path, [&app, path](const engine::LaunchResult& opened) {
+        if (!opened.ok)
+            qv::alert(app.QV, "Not opened", "The report could not be opened: " + opened.error + ".\n\nIt is saved as\n" + path);
+    });
 }
 
 engine::GroupPtr button(App& app, engine::Group& parent, const std::string& label, const std::string& name, double y,

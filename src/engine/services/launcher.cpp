@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 extern char** environ;
 
@@ -20,19 +21,37 @@ std::string describe(const std::vector<std::string>& argv) {
     return out;
 }
 
-// Runs in the forked child, where only async-signal-safe calls are allowed: a second fork so the
-// program is adopted by init (no zombie, no waiting), then exec. A failed exec writes its errno
-// to the pipe; a successful one closes the pipe unseen (O_CLOEXEC).
-[[noreturn]] void childRun(const char* path, char* const* args, int errorPipe) {
+// Runs in the forked child: exec with stdin from /dev/null; a failed exec writes its errno to the
+// pipe (closed unseen by a successful exec).
+[[noreturn]] void childExec(const char* path, char* const* args, int errorPipe) {
     ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild != 0) ::_exit(grandchild < 0 ? 127 : 0);
     const int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
     ::execve(path, args, environ);
     const int error = errno;
     [[maybe_unused]] ssize_t n = ::write(errorPipe, &error, sizeof error);
     ::_exit(127);
+}
+
+// Runs in the forked child, where only async-signal-safe calls are allowed: a second fork so the
+// program is adopted by init (no zombie, no waiting), then exec.
+[[noreturn]] void childRun(const char* path, char* const* args, int errorPipe) {
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild != 0) ::_exit(grandchild < 0 ? 127 : 0);
+    childExec(path, args, errorPipe);
+}
+
+// What xdg-utils' exit statuses mean.
+std::string exitMeaning(int status) {
+    switch (status) {
+        case 1: return " (it did not understand its arguments)";
+        case 2: return " (a file it was given is not there)";
+        case 3: return " (no program was found to do it)";
+        case 4: return " (the program it started failed)";
+        case 5: return " (it may not read a file it was given)";
+        default: return "";
+    }
 }
 
 class ProcessLauncher final : public Launcher {
@@ -60,7 +79,51 @@ public:
         return result;
     }
 
+    LaunchResult runToEnd(const std::vector<std::string>& argv, int64_t waitMs) override {
+        if (argv.empty()) return {false, "nothing to run"};
+        const std::string path = findOnPath(argv[0]);
+        if (path.empty()) return {false, argv[0] + " is not installed"};
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {false, std::string("cannot start ") + argv[0] + ": " + std::strerror(errno)};
+        const pid_t child = ::fork();
+        if (child == 0) childExec(path.c_str(), args.data(), pipeFds[1]);
+        ::close(pipeFds[1]);
+        LaunchResult result = waitForEnd(child, pipeFds[0], argv[0], waitMs);
+        ::close(pipeFds[0]);
+        log_.line("launcher: " + argv[0] + (result.ok ? " done" : " failed: " + result.error));
+        return result;
+    }
+
 private:
+    static LaunchResult waitForEnd(pid_t child, int errorPipe, const std::string& program, int64_t waitMs) {
+        if (child < 0) return {false, "cannot start " + program + ": " + std::strerror(errno)};
+        int status = 0;
+        pid_t ended = 0;
+        for (int64_t waited = 0; (ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited < waitMs; waited += 20)
+            ::usleep(20000);
+        if (ended == 0) {
+            // Still running (it stays open with what it opened): it is reaped when it ends.
+            std::thread([child] {
+                int ignored = 0;
+                while (::waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+            return {true, {}};
+        }
+        int execError = 0;
+        ssize_t n;
+        while ((n = ::read(errorPipe, &execError, sizeof execError)) < 0 && errno == EINTR) {
+        }
+        if (n == sizeof execError) return {false, "cannot start " + program + ": " + std::strerror(execError)};
+        if (WIFSIGNALED(status)) return {false, program + " was stopped by signal " + std::to_string(WTERMSIG(status))};
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            return {false, program + " ended with status " + std::to_string(WEXITSTATUS(status)) + exitMeaning(WEXITSTATUS(status))};
+        return {true, {}};
+    }
+
     static LaunchResult waitForStart(pid_t child, int errorPipe, const std::string& program) {
         if (child < 0) return {false, "cannot start " + program + ": " + std::strerror(errno)};
         int status = 0;

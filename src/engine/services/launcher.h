@@ -2,6 +2,7 @@
 // Starting the desktop's helper programs (the mail client hand-over, the browser). A program is
 // run directly with its arguments, never through a shell, and detached so the app never waits
 // for it. Headless, the launcher only logs what it would run.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ public:
     virtual bool available(const std::string& program) const = 0;
     // Starts argv[0] with the rest as its arguments. ok once the program has started.
     virtual LaunchResult launch(const std::vector<std::string>& argv) = 0;
+    // Starts argv[0] and waits, at most waitMs, for it to end: ok when it ended with status 0 or
+    // is still running then (a helper that stays open with what it opened). Blocks: call it
+    // beside the event loop. This default only starts it.
+    virtual LaunchResult runToEnd(const std::vector<std::string>& argv, int64_t waitMs) {
+        (void)waitMs;
+        return launch(argv);
+    }
 };
 
 // fork/exec of programs found on PATH.

@@ -18,7 +18,7 @@ NativeServices makeNativeServices(Engine& engine, bool headless) {
     services.credentials = openCredentialStore(credentials, log);
     services.mail = makeMailComposer(engine.files(), *services.launcher, log, post);
     services.browser = makeUrlOpener(*services.launcher, log);
-    if (!headless) services.viewer = makeFileViewer(*services.launcher, log);
+    if (!headless) services.viewer = makeFileViewer(*services.launcher, log, post);
     services.device = makeDesktopDevice(engine.config().device, log, [&engine] { engine.requestExit(); });
     services.busy = std::make_unique<BusyIndicator>(engine);
     services.background = std::make_unique<BackgroundWork>(post);

@@ -177,14 +177,18 @@ TEST_F(ExportTest, FailuresReachTheUser) {
         const char* what;
         bool mailInstalled, zipFails, temporaryGone;
         std::vector<std::string> said;
+        int mailStatus = 0;
     } cases[] = {
         {"no mail program", false, false, false, {"No mail program", "wendleDat_Mar07.zip", "/"}},
+        {"the mail program fails", true, false, false,
+         {"Not mailed\nThe mail program did not take the archive: xdg-email ended with status 3. The archive is saved as\n"}, 3},
         {"archive fails", true, true, false, {"Export failed", "no space left on the device"}},
         {"temporary folder unwritable", true, false, true, {"Export failed", "wendleDat_Mar.json"}},
     };
     for (const auto& c : cases) {
         folders.reset();
         startExport("2027-03-07 10:00", indicators(3), c.mailInstalled, c.zipFails);
+        launcher->exitStatus = c.mailStatus;
         if (c.temporaryGone) {
             // A file where the folder was: nothing can be written there.
             std::filesystem::remove_all(folders->temporary());
@@ -193,12 +197,12 @@ TEST_F(ExportTest, FailuresReachTheUser) {
         email();
         ASSERT_TRUE(waitFor([&] { return !alertText().empty(); })) << c.what;
         for (const std::string& text : c.said) EXPECT_NE(alertText().find(text), std::string::npos) << c.what;
-        if (!c.mailInstalled) {
+        if (!c.mailInstalled || c.mailStatus != 0) {
             const std::string full = std::filesystem::absolute(temporary("wendleDat_Mar07.zip")).string();
             EXPECT_NE(alertText().find(full), std::string::npos);
             EXPECT_TRUE(std::filesystem::exists(full));
         }
-        EXPECT_TRUE(launcher->launched.empty()) << c.what;
+        EXPECT_EQ(launcher->launched.size(), c.mailStatus != 0 ? 1u : 0u) << c.what;
         wait(500);
         EXPECT_FALSE(shown("graph-page")) << c.what;
         if (c.temporaryGone) {

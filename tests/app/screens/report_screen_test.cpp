@@ -16,6 +16,7 @@
 #include "support/command_output.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
+#include "toolkit/overlay_slots.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
             services.launcher = std::move(recording);
             const engine::PostToLoop post = [this](std::function<void()> fn) { engine->post(std::move(fn)); };
             services.mail = engine::makeMailComposer(*files, *launcher, log, post);
-            if (window) services.viewer = engine::makeFileViewer(*launcher, log);
+            if (window) services.viewer = engine::makeFileViewer(*launcher, log, post);
             a.services = &services;
         });
     }
@@ -103,11 +104,35 @@ TEST_F(ReportScreenTest, MadeFromTheMenuMailedAndOpenedInTheWindow) {
     ASSERT_TRUE(shown("report:open"));
     shot("report-window");
     tap("report:open");
-    ASSERT_EQ(launcher->launched.size(), 2u);
+    ASSERT_TRUE(waitFor([&] { return launcher->launched.size() == 2u; }));
     EXPECT_EQ(launcher->launched[1], (std::vector<std::string>{"xdg-open", pdf.string()}));
     tap("report:exit");
     wait(100);
     EXPECT_FALSE(shown("report"));
+}
+
+// The mail program and the viewer ran but failed (xdg-email's and xdg-open's status 3): each is
+// an alert that names where the report is.
+TEST_F(ReportScreenTest, AMailProgramOrViewerThatFailsIsAnAlertWithThePath) {
+    startWith(true, true);
+    launcher->exitStatus = 3;
+    app->nav.open(app::screen::report, Json{{"period", "28days"}});
+    wait(100);
+    tap("report:make");
+    const auto alertUp = [&] { return qv::OverlaySlots::holds(app->QV.overlays.alertGroup); };
+    ASSERT_TRUE(waitFor(alertUp)) << status();
+    const std::filesystem::path pdf = temporary("wendleReport_Mar07_28days.pdf");
+    EXPECT_EQ(countShownTexts("Not mailed\nThe mail program did not take the report: xdg-email ended with status 3.\n\n"
+                              "The report is saved as\n" + pdf.string() + "\n\nAttach it to a mail by hand."),
+              1);
+    EXPECT_EQ(status().find("attached to a new mail"), std::string::npos) << status();
+    shot("report-not-mailed");
+    qv::OverlaySlots::close(app->QV.overlays.alertGroup);
+    tap("report:open");
+    ASSERT_TRUE(waitFor(alertUp));
+    EXPECT_EQ(countShownTexts("Not opened\nThe report could not be opened: xdg-open ended with status 3.\n\nIt is saved as\n" +
+                              pdf.string()),
+              1);
 }
 
 TEST_F(ReportScreenTest, HeadlessWithoutMailProgramSaysWhereTheReportIs) {

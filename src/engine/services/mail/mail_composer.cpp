@@ -2,12 +2,16 @@
 
 #include "engine/services/crypto.h"
 #include "engine/services/mail/mime_message.h"
+#include "engine/services/worker_thread.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kMailProgram = "xdg-email";
 constexpr const char* kEmlName = "outgoing_mail.eml";
+// How long the hand-over may take to say whether it worked; a mail program still running then
+// has the message open.
+constexpr int64_t kHandOverWaitMs = 15000;
 
 class EmlMailComposer final : public MailComposer {
 public:
@@ -16,13 +20,17 @@ public:
 
     bool available() const override { return launcher_.available(kMailProgram); }
 
+    // Reading the attachment, encoding it and writing the message take longer than a frame, and
+    // the hand-over waits for the mail program's answer: all of it beside the loop.
     void compose(const MailRequest& request, std::function<void(const MailResult&)> onDone) override {
-        MailResult result = composeAndHandOver(request);
-        log_.line(result.handedOver ? "mail: handed " + result.emlName + " to the mail client"
-                  : result.composed ? "mail: wrote " + result.emlName + "; " + result.error
-                                    : "mail: " + result.error);
-        post_([onDone = std::move(onDone), result = std::move(result)] {
-            if (onDone) onDone(result);
+        worker_.run([this, request, onDone = std::move(onDone)]() mutable {
+            MailResult result = composeAndHandOver(request);
+            log_.line(result.handedOver ? "mail: handed " + result.emlName + " to the mail client"
+                      : result.composed ? "mail: wrote " + result.emlName + "; " + result.error
+                                        : "mail: " + result.error);
+            post_([onDone = std::move(onDone), result = std::move(result)] {
+                if (onDone) onDone(result);
+            });
         });
     }
 
@@ -49,7 +57,7 @@ private:
         }
         result.composed = true;
         result.emlName = kEmlName;
-        const LaunchResult launched = launcher_.launch(handOverArguments(request));
+        const LaunchResult launched = launcher_.runToEnd(handOverArguments(request), kHandOverWaitMs);
         result.handedOver = launched.ok;
         result.error = launched.error;
         return result;
@@ -71,6 +79,7 @@ private:
     Launcher& launcher_;
     Log& log_;
     PostToLoop post_;
+    WorkerThread worker_;  // last: joined first
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ struct MailRequest {
 
 struct MailResult {
     bool composed = false;    // the .eml file was written
-    bool handedOver = false;  // the mail client was started with the message
+    bool handedOver = false;  // the mail program took the message (it ended with 0, or stays open with it)
     std::string emlName;      // file name in the temporary directory
     std::string error;        // why not, when either is false
 };
@@ -33,7 +33,7 @@ public:
     virtual ~MailComposer() = default;
     // Whether a message can be handed to a mail client here.
     virtual bool available() const = 0;
-    // Composes and hands over; onDone follows on the event loop, exactly once.
+    // Composes and hands over beside the loop; onDone follows on the event loop, exactly once.
     virtual void compose(const MailRequest& request, std::function<void(const MailResult&)> onDone) = 0;
 };
 

@@ -1,0 +1,141 @@
+// The mail export of a journal at full size (40 indicators in six divisions, a year of months):
+// the pictures of every graph page, the month's report, the archive, and the message composed
+// and handed over. The loop runs as the window's does, real time driving the engine's clock and
+// a frame drawn every turn; each run reports the longest frame from the tap to the hand-over and
+// the longest one after the archive was made (the message's part), beside what composing the
+// message on the loop would cost one frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app.h"
+#include "app/lifecycle/startup.h"
+#include "app/navigator.h"
+#include "engine/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/services/mail/mime_message.h"
+#include "engine/services/native_services.h"
+#include "support/engine_config.h"
+#include "support/temp_folders.h"
+#include "toolkit/json_codec.h"
+
+namespace {
+
+using qv::Json;
+using Clock = std::chrono::steady_clock;
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
+
+Json indicators() {
+    Json list = Json::array();
+    for (int i = 0; i < 40; ++i)
+        list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}, {"round", 1}, {"max", 20}, {"baseVal", 0}});
+    return list;
+}
+
+Json month(int days) {
+    Json record = Json::object();
+    for (int d = 0; d < 6; ++d) {
+        Json division{{"startDiv", std::to_string(10 + d * 2) + ":00"}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
+        if (d == 0) division["datyear"] = 2027;
+        for (int i = 0; i < 40; ++i) {
+            Json list = Json::array();
+            for (int day = 1; day <= days; ++day) list.push_back((day * 7 + i) % 20);
+            division["Indicator " + std::to_string(i + 1)] = list;
+        }
+        Json notes = Json::array();
+        for (int day = 1; day <= days; ++day) notes.push_back("Walked " + std::to_string(day) + " km");
+        division["notes"] = notes;
+        record[kDivisions[d]] = division;
+    }
+    return record;
+}
+
+struct Setup {
+    testsupport::TempFolders folders;
+    engine::VirtualClock ticks;
+    engine::SetWallClock wall{ticks, *engine::LocalDateTime::parse("2027-03-15 10:00")};
+    engine::Log log;
+    engine::Files files{folders.documents(), folders.temporary()};
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::NativeServices> services;
+    std::shared_ptr<app::App> journal;
+    engine::Renderer renderer{std::string(ROZAZED_SOURCE_DIR) + "/assets", log};
+    Clock::time_point last = Clock::now();
+    double longestFrameMs = 0;
+
+    Setup() {
+        log.setEcho(false);
+        files.write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","interactiveHelp":true,"patchedJune":true})");
+        files.write(engine::Folder::Documents, "indicators_data.json", qv::encodeIndented(indicators()));
+        for (int m = 0; m < 12; ++m)
+            files.write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json",
+                        qv::encodeIndented(month(m == 2 ? 15 : 30)));
+        engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, files, log));
+        services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
+        journal = app::startJournal(*engine, nlohmann::json::object(), services.get());
+        runFor(1000);
+    }
+    void frame() {
+        const Clock::time_point start = Clock::now();
+        ticks.advance(std::chrono::duration_cast<std::chrono::milliseconds>(start - last).count());
+        last = start;
+        engine->step();
+        renderer.renderFrame(engine->root(), engine->metrics());
+        longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool runUntil(const std::function<bool()>& done, double limitSeconds) {
+        const Clock::time_point giveUp = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
+        while (!done() && Clock::now() < giveUp) frame();
+        return done();
+    }
+    void runFor(int ms) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) frame();
+    }
+    ~Setup() {
+        journal.reset();
+        services.reset();
+        engine.reset();
+    }
+};
+
+void BM_MailExportOfAFullJournal(benchmark::State& state) {
+    Setup s;
+    double worst = 0, worstAfterArchive = 0, composeOnLoop = 0;
+    for (auto _ : state) {
+        s.files.remove(engine::Folder::Temporary, "wendleDat_Mar15.zip");
+        s.files.remove(engine::Folder::Temporary, "outgoing_mail.eml");
+        s.longestFrameMs = 0;
+        s.journal->nav.open(app::screen::email);
+        if (!s.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "wendleDat_Mar15.zip"); }, 60))
+            state.SkipWithError("the archive was not made");
+        worst = std::max(worst, s.longestFrameMs);
+        s.longestFrameMs = 0;
+        // The message is written whole (atomically) just before it is handed over.
+        if (!s.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "outgoing_mail.eml"); }, 30))
+            state.SkipWithError("the message was not handed over");
+        worst = std::max(worst, s.longestFrameMs);
+        worstAfterArchive = std::max(worstAfterArchive, s.longestFrameMs);
+        state.PauseTiming();
+        // What the message would cost the loop if it were composed there: the archive read,
+        // encoded and the message written in one go.
+        const Clock::time_point begin = Clock::now();
+        const std::optional<std::string> archive = s.files.read(engine::Folder::Temporary, "wendleDat_Mar15.zip");
+        engine::MimeMessage message{{}, {}, {}, "Health journal Mar15", "<p>body</p>", {{"wendleDat_Mar15.zip", "application/zip", archive.value_or("")}}};
+        s.files.write(engine::Folder::Temporary, "measure.eml", engine::composeMime(message, "=_measure_", engine::rfc5322Now()));
+        composeOnLoop = std::max(composeOnLoop, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        state.counters["archive_bytes"] = static_cast<double>(archive ? archive->size() : 0);
+        s.runFor(500);  // the hand-over's answer and the way back to the home screen
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = worst;
+    state.counters["longest_frame_after_archive_ms"] = worstAfterArchive;
+    state.counters["compose_on_loop_ms"] = composeOnLoop;
+}
+BENCHMARK(BM_MailExportOfAFullJournal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
