@@ -168,7 +168,7 @@ void BM_BackupOfAYear(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_RestoreOfElevenMonths(benchmark::State& state) {
+void BM_RestoreOfAYear(benchmark::State& state) {
     Setup s;
     for (int m = 0; m < 12; ++m) {
         const std::string name = std::string("wendleDat_") + kMonths[m] + ".json";
@@ -189,6 +189,6 @@ void BM_RestoreOfElevenMonths(benchmark::State& state) {
     }
     state.counters["longest_frame_ms"] = worst;
 }
-BENCHMARK(BM_RestoreOfElevenMonths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RestoreOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
