@@ -150,7 +150,7 @@ void inBackground(App& app, std::function<std::function<void()>()> job) {
 // One month file of the year as a backup sees it: the record in memory, or else the file on the
 // device; encoded and digested beside the loop.
 struct MonthSource {
-    std::string fileName;
+    std::string name, fileName;  // "Mar", "wendleDat_Mar.json"
     std::optional<Json> record;  // missing: read from the documents folder
     std::string bytes, digest;
 };
@@ -179,7 +179,7 @@ void encodeMonths(engine::Files& files, std::vector<MonthSource>& months) {
 void chooseUploads(App& app, std::vector<Upload>& uploads, std::vector<MonthSource>& months) {
     const Json* sent = qv::member(app.lobal, kSentKey);
     for (MonthSource& month : months) {
-        if (!month.record || !monthHoldsEntries(app, *month.record)) continue;
+        if (!month.record || !monthHoldsEntries(app, month.name, *month.record)) continue;
         const Json* last = sent && sent->is_object() ? qv::member(*sent, month.fileName) : nullptr;
         if (last && last->is_string() && last->get<std::string>() == month.digest) continue;
         uploads.push_back({month.fileName, std::move(month.bytes), month.digest});
@@ -214,7 +214,7 @@ std::function<void()> prepareUploads(App& app, std::shared_ptr<BackupRun> run, U
 std::vector<MonthSource> monthSources(App& app, const std::string& current) {
     std::vector<MonthSource> months;
     for (const std::string& month : restoreMonths(current)) {
-        MonthSource source{qv::dataFileName(monthBaseName(month), true), std::nullopt, {}, {}};
+        MonthSource source{month, qv::dataFileName(monthBaseName(month), true), std::nullopt, {}, {}};
         if (const Json* record = qv::member(app.BB.didata, month); record && record->is_object()) source.record = *record;
         months.push_back(std::move(source));
     }

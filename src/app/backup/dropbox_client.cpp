@@ -261,9 +261,11 @@ void DropboxClient::exchangeCode(const std::string& code) {
     // A code is good once: a second answer with the same state is not taken.
     state_.clear();
     verifier_.clear();
+    exchanging_ = true;
     std::weak_ptr<int> life = life_;
     services_.http->request(std::move(request), [this, life](const engine::HttpResponse& response) {
         if (life.expired()) return;
+        exchanging_ = false;
         const std::optional<Json> answer = tokenAnswer(response);
         const bool ok = answer.has_value();
         if (!ok) {
@@ -327,11 +329,19 @@ void DropboxClient::putFile(std::string bytes, const std::string& path, DropboxL
     call->clientModified = std::move(clientModified);
     call->bytes = std::make_shared<const std::string>(std::move(bytes));
     call->listener = std::move(listener);
-    // Without a token the upload waits, one second at a time, for the authorisation.
+    // Without a token the upload waits, one second at a time, for the authorisation; once none
+    // is pending (it failed, or was never started) it gives up as a refused access.
     auto waiting = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weakWaiting = waiting;
     *waiting = [this, call, weakWaiting] {
         if (!accessToken_.empty()) return send(call);
+        if (!authorizationPending()) {
+            DropboxAnswer refused;
+            refused.http.status = 401;
+            refused.tokenRejected = true;
+            tk_.log.line("dropbox: an upload gives up: the journal is not authorised and no authorisation is pending");
+            return call->listener(refused);
+        }
         if (auto again = weakWaiting.lock()) after(1000, [again] { (*again)(); });
     };
     (*waiting)();

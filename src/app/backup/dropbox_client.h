@@ -111,6 +111,8 @@ public:
 
     bool hasToken() const { return !accessToken_.empty(); }
     bool authorizing() const { return !state_.empty(); }
+    // An authorisation is under way: the browser page is open or its code is being exchanged.
+    bool authorizationPending() const { return !state_.empty() || exchanging_; }
     int retryCounter() const { return retry_; }
     const DropboxSettings& settings() const { return settings_; }
 
@@ -136,6 +138,7 @@ private:
     DropboxServices services_;
     std::string accessToken_, refreshToken_;
     std::string state_, verifier_;  // of the pending authorisation; empty when none
+    bool exchanging_ = false;       // the code of an authorisation is being exchanged for tokens
     int retry_ = 0;
     std::vector<std::function<void(Renewal)>> refreshWaiters_;
     OwnedTimers timers_;

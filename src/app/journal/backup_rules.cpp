@@ -7,6 +7,7 @@
 
 #include "app/journal/blackboard.h"
 #include "app/journal/day_lists.h"
+#include "app/journal/recorded_days.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/json_codec.h"
 #include "app/journal/month_data.h"
@@ -76,6 +77,9 @@ bool isTextOrNull(const Json& value) { return value.is_string() || value.is_null
 bool isDayValue(const Json& value) { return value.is_number() || value.is_boolean() || value.is_null(); }
 bool isYearStamp(const Json& value) { return value.is_number() || value.is_string(); }
 bool isAnything(const Json&) { return true; }
+bool isDayNumber(const Json& value) {
+    return value.is_number_integer() && value.get<int64_t>() >= 1 && value.get<int64_t>() <= kMaxDay;
+}
 
 // A list indexed by day (at most 31 entries), or the older form of an object keyed "1".."31".
 bool isDayIndexed(const Json& value, bool (*entryFits)(const Json&)) {
@@ -99,6 +103,8 @@ const ReservedMember kReservedMembers[] = {
     {"timeDivName", isText, "a text"},
     {"startDiv", isText, "a text"},
     {"datyear", isYearStamp, "a year"},
+    {kRecordedDaysKey, [](const Json& v) { return v.is_array() && v.size() <= 31 && std::all_of(v.begin(), v.end(), isDayNumber); },
+     "a list of day numbers"},
     {"KOValias", isAnything, ""},
     {"realuser", isAnything, ""},
     {"uselock", isAnything, ""},

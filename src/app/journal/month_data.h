@@ -92,8 +92,8 @@ void checkDateCurrent(JournalState& app);
 void checkMonthTurn(JournalState& app);
 // Whether any month in memory holds a recorded day.
 bool journalHoldsEntries(const JournalState& app);
-// The same for one month record.
-bool monthHoldsEntries(const JournalState& app, const Json& month);
+// Whether the record of month (held in memory or read from its file) holds a recorded day.
+bool monthHoldsEntries(const JournalState& app, const std::string& month, const Json& record);
 // Stamps the month with the year of the last check and removes last year's entries and notes
 // from today on (every one on day 1), and keys that are neither reserved nor an indicator's.
 void clearFutureData(JournalState& app, Json& month);

@@ -142,7 +142,15 @@ void resetDateTime(JournalState& app) {
         app.QV.console("new dat: " + app.BB.MONTH + ":" + app.BB.DIV + ":" + std::to_string(app.NUMDAY));
 }
 
-bool monthHoldsEntries(const JournalState& app, const Json& month) { return month.is_object() && holdsEntries(app, month); }
+bool monthHoldsEntries(const JournalState& app, const std::string& month, const Json& record) {
+    if (!record.is_object()) return false;
+    const Json alone{{month, record}};
+    const RecordedDays recorded(alone, app.dailyIndicators, app.now());
+    for (const std::string& key : divisionKeys())
+        for (int day = 1; day <= kMaxDay; ++day)
+            if (recorded.dayRecorded(month, key, day)) return true;
+    return false;
+}
 
 bool journalHoldsEntries(const JournalState& app) {
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());

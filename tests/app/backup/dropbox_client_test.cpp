@@ -109,6 +109,9 @@ TEST_F(NetworkTest, ASignInThatCannotCompleteTurnsDropboxOffWithAnAlert) {
     servers.inject("oauth2/authorize", standin::Fault::AccessDenied);
     journal->lobal["useDropBox"] = true;
     journal->hooks.connectDropBox();
+    // An upload waiting for the authorisation gives up with it.
+    std::optional<qv::DropboxAnswer> waiting;
+    journal->network->DB->putFile("{}", "/Wendle/early.json", [&](const qv::DropboxAnswer& a) { waiting = a; });
     followBrowser();
     ASSERT_TRUE(runUntil([&] { return !qv::isSet(journal->lobal, "useDropBox"); }, 5000)) << alertText();
     EXPECT_EQ(alertText(), "No dropbox\nConnection to dropbox failed: access was not allowed on the Dropbox page.\n\n"
@@ -117,6 +120,9 @@ TEST_F(NetworkTest, ASignInThatCannotCompleteTurnsDropboxOffWithAnAlert) {
     EXPECT_FALSE(journal->network->DB->authorizing());
     EXPECT_FALSE(services->loopback->listening());
     EXPECT_TRUE(servers.seen("oauth2/token").empty());
+    ASSERT_TRUE(runUntil([&] { return waiting.has_value(); }, 5000));
+    EXPECT_TRUE(waiting->tokenRejected);
+    EXPECT_TRUE(servers.seen("files/upload").empty());
     closeAlert();
 
     // The sign-in's port is held by another program.

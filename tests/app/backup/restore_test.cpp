@@ -178,6 +178,7 @@ TEST_F(RestoreTest, AFileOfTheWrongShapeIsNotUsedAndNamed) {
         {"wendleDat_Mar.json", R"({"R":{"Queasy":[1,"2"]}})", "the entries of Queasy are not a list"},
         {"wendleDat_Mar.json", R"({"R":{"Queasy":)" + tooLong + "}}", "the entries of Queasy are not a list of at most 31"},
         {"wendleDat_Mar.json", R"({"R":{"Queasy":[1],"timeDivName":5}})", "timeDivName is not a text"},
+        {"wendleDat_Mar.json", R"({"R":{"Queasy":[1],"recordedDays":[1,40]}})", "recordedDays is not a list of day numbers"},
         {"wendleDat_Mar.json", R"({"R":{"Queasy":[1]},"O":[1]})", "its division O is not a record"},
         {"wendleDat_Mar.json", R"({"notes":["x"]})", "it holds no division of a day"},
         {"wendleDat_Mar.json", R"([1, 2, 3])", "it is not a month record"},
@@ -224,12 +225,16 @@ TEST_F(RestoreTest, AFileOfTheWrongShapeIsNotUsedAndNamed) {
 TEST_F(RestoreTest, EveryFormTheJournalWritesIsRestored) {
     const std::string month =
         R"({"R":{"datyear":"2026","Queasy":[3,null,true,false,1.5],"Nap":{"1":true,"12":false},"notes":["",null,"walked"],)"
-        R"("startDiv":"00:00","timeDivName":"All day","sound":true},"O":{"Queasy":[],"notes":{"2":"noon"},"startDiv":"12:00"}})";
+        R"("startDiv":"00:00","timeDivName":"All day","sound":true,"recordedDays":[1,3,5]},)"
+        R"("O":{"Queasy":[],"notes":{"2":"noon"},"startDiv":"12:00","recordedDays":[]}})";
+    const std::string list = R"([{"name": "Queasy", "itype": "numeric", "max": 10, "baseVal": 0, "addedOn": "2026-02-01"}])";
     start("2026-03-15 10:00");
     authorize();
     putOnDropbox("/Wendle/wendleDat_Mar.json", month);
-    EXPECT_NE(restore().find("Restored from Dropbox: 1 month."), std::string::npos) << alertText();
+    putOnDropbox("/Wendle/indicators_data.json", list);
+    EXPECT_NE(restore().find("Restored from Dropbox: the indicator list and 1 month."), std::string::npos) << alertText();
     EXPECT_EQ(document("wendleDat_Mar.json"), month);
+    EXPECT_EQ(document("indicators_data.json"), list);
 }
 
 TEST_F(RestoreTest, ARevokedTokenStopsTheRestoreAndTurnsDropboxOff) {
