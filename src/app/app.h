@@ -73,7 +73,7 @@ class App : private AppToolkit, public JournalState {
 public:
     // The running journal on an engine.
     App(engine::Engine& engine, BuildSettings build);
-    // The journal's data without a screen (model tests, the fuzz target).
+    // The whole journal without a screen (flow tests, benchmarks); the data alone is a Journal.
     App(const qv::Platform& platform, BuildSettings build);
     ~App();
     App(const App&) = delete;

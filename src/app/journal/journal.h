@@ -1,6 +1,6 @@
 #pragma once
 // A journal's data without a screen or an App: the state with the toolkit core and the hooks it
-// refers to (model tests, the fuzz target, benchmarks of the data).
+// refers to (model tests, the fuzz target).
 #include "app/journal/journal_state.h"
 #include "app/journal/journal_store.h"
 

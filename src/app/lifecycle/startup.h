@@ -23,7 +23,7 @@ std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& 
                                   engine::NativeServices* services = nullptr);
 
 // The start-up steps, once per process, on an App that has just been made. Without an engine
-// (model tests, the fuzz target) the steps that need a screen or the loop are left out.
+// (tests and benchmarks) the steps that need a screen or the loop are left out.
 void runStartup(App& app);
 
 // Connects the journal's other modules (screens, services) to a new App; called by startJournal
