@@ -274,14 +274,13 @@ TEST_F(DataSafetyTest, TheYearCheckRunsWheneverAMonthBecomesCurrentAndKeepsACopy
         const int today = a.today();
         const Json& march = a.BB.didata["Mar"]["R"];
         EXPECT_EQ(march["datyear"], 2027);
+        // Last year's month holds only last year's days: none of them stays as this year's.
         const Json& itch = march.contains("Itch") ? march["Itch"] : Json::array();
-        EXPECT_EQ(itch.size(), static_cast<size_t>(today - 1)) << itch.dump();
+        EXPECT_EQ(itch.size(), 0u) << itch.dump();
         const Json& notes = march["notes"];
-        for (size_t day = static_cast<size_t>(today); day <= notes.size(); ++day)
+        for (size_t day = 1; day <= notes.size(); ++day)
             EXPECT_EQ(notes[day - 1], "") << "no note of last year on this year's day " << day;
-        if (today > 1) {
-            EXPECT_EQ(notes[0], "n1");
-        }
+        EXPECT_FALSE(a.store.recorded().dayRecorded("Mar", "R", 1));
         const fs::path archived = folders.documents() / app::kArchiveFolder / "wendleDat_Mar.2026.json";
         ASSERT_TRUE(fs::exists(archived));
         EXPECT_EQ(TempFolders::get(archived), lastYear);

@@ -6,6 +6,7 @@
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/saveload.h"
 
@@ -97,17 +98,41 @@ std::optional<std::string> correctStartTime(const std::string& typed, const std:
     return twoDigits(*hour) + ":" + minutes;
 }
 
-bool setStartTime(std::array<std::string, MAXDIVS>& starts, int row, const std::string& typed) {
-    if (row < 1 || row >= MAXDIVS) return false;
+StartTimeChange setStartTime(std::array<std::string, MAXDIVS>& starts, int row, const std::string& typed,
+                             int visible) {
+    if (row < 1 || row >= MAXDIVS) return StartTimeChange::NotATime;
     const std::optional<std::string> first = correctStartTime(typed, starts[row - 1]);
-    if (!first) return false;
-    starts[row] = *first;
+    if (!first) return StartTimeChange::NotATime;
+    std::array<std::string, MAXDIVS> changed = starts;
+    changed[row] = *first;
     for (int next = row + 1; next < MAXDIVS; ++next)
-        if (auto corrected = correctStartTime(starts[next], starts[next - 1])) starts[next] = *corrected;
-    if (hourOf(starts[4]) == 23) {
-        starts[4] = "23:00";
-        starts[5] = "23:30";
+        if (auto corrected = correctStartTime(changed[next], changed[next - 1])) changed[next] = *corrected;
+    if (hourOf(changed[4]) == 23) {
+        changed[4] = "23:00";
+        changed[5] = "23:30";
     }
+    // A correction past 23 wraps to the small hours: before the row above it.
+    if (!startsIncrease(changed, std::min(visible, MAXDIVS))) return StartTimeChange::WouldGoBackwards;
+    starts = changed;
+    return StartTimeChange::Stored;
+}
+
+bool startsIncrease(const std::array<std::string, MAXDIVS>& starts, int count) {
+    for (int i = 1; i < std::min(count, MAXDIVS); ++i)
+        if (!(starts[static_cast<size_t>(i - 1)] < starts[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+bool placeNewRows(std::array<std::string, MAXDIVS>& starts, int from, int count) {
+    std::array<std::string, MAXDIVS> placed = starts;
+    for (int i = std::max(from, 1); i < std::min(count, MAXDIVS); ++i) {
+        const std::string& above = placed[static_cast<size_t>(i - 1)];
+        if (above < placed[static_cast<size_t>(i)]) continue;
+        const int hour = hourOf(above).value_or(0) + 1;
+        if (hour > 23) return false;
+        placed[static_cast<size_t>(i)] = twoDigits(hour) + ":00";
+    }
+    starts = placed;
     return true;
 }
 
@@ -126,6 +151,38 @@ std::vector<int> dropOrder(const std::vector<double>& rowYs, int dragged, double
     return order;
 }
 
+bool giveFreshKeys(const JournalState& app, std::vector<DivisionRow>& rows, int count) {
+    const auto heldByAMonth = [&](const std::string& key) {
+        for (auto month = app.BB.didata.begin(); month != app.BB.didata.end(); ++month)
+            if (qv::member(month.value(), key)) return true;
+        return false;
+    };
+    const auto inUse = [&](const std::string& key) { return qv::member(app.BB.TIMEDIVS, key) != nullptr; };
+    std::vector<DivisionRow> given = rows;
+    const int shown = std::min<int>(count, static_cast<int>(given.size()));
+    for (int i = 0; i < shown; ++i) {
+        DivisionRow& row = given[static_cast<size_t>(i)];
+        if (inUse(row.key) || !heldByAMonth(row.key)) continue;
+        std::optional<std::string> free;
+        for (const std::string& key : divisionKeys()) {
+            if (inUse(key) || heldByAMonth(key)) continue;
+            bool taken = false;
+            for (int j = 0; j < shown; ++j) taken = taken || given[static_cast<size_t>(j)].key == key;
+            if (!taken) {
+                free = key;
+                break;
+            }
+        }
+        if (!free) return false;
+        // The two rows trade keys, so every key still stands in the list once.
+        for (DivisionRow& other : given)
+            if (other.key == *free) other.key = row.key;
+        row.key = *free;
+    }
+    rows = given;
+    return true;
+}
+
 bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int count) {
     const std::string current = app.currentMonth();
     Json& didata = app.BB.didata;
@@ -142,14 +199,15 @@ bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int 
         ordered.push_back(row.key);
         app.BB.TIMEDIVS[row.key] = row.start;
         app.BB.timeDivNames[row.key] = row.name;
-        for (auto month = didata.begin(); month != didata.end(); ++month) {
-            if (!month.value().is_object()) continue;
-            Json& record = ensureDivision(didata, month.key(), row.key);
-            record["startDiv"] = row.start;
-            record["timeDivName"] = row.name;
-        }
-        background[row.key] = row.swatch;
+        // Earlier months keep the names and starts they had: their data were recorded under them.
+        Json& record = ensureDivision(didata, current, row.key);
+        record["startDiv"] = row.start;
+        record["timeDivName"] = row.name;
+        if (!qv::member(background, row.key)) background[row.key] = row.swatch;
     }
+    // The year stamp goes on every division kept, so dropping the one that carried it (R, in
+    // older files) never turns the year check off for the month.
+    const std::optional<int> stamp = monthStamp(didata[current]);
     for (size_t i = static_cast<size_t>(count); i < rows.size(); ++i) {
         const std::string& key = rows[i].key;
         app.BB.timeDivNames.erase(key);
@@ -158,6 +216,9 @@ bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int 
             background.erase(key);
         }
     }
+    if (stamp)
+        for (auto division = didata[current].begin(); division != didata[current].end(); ++division)
+            if (isDivisionKey(division.key()) && division.value().is_object()) division.value()["datyear"] = *stamp;
     app.lobal["orderedDivs"] = ordered;
 
     // The indicator list and every month, each file replaced atomically and all written together:
@@ -173,7 +234,8 @@ bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int 
 
 std::string divisionsHelpText() {
     return "Choose how many divisions your day has before anything else. Lowering the number later "
-           "removes the last divisions, and what they hold this month is deleted.\n\n"
+           "removes the last divisions, and what they hold this month is deleted; earlier months keep "
+           "theirs.\n\n"
            "Names in green are divisions in use: they hold your data. Names in white are not used yet.\n\n"
            "Keep the divisions in the order they happen during the day, earliest first.\n\n"
            "Divisions never overlap and never leave part of the day out. Each one lasts until the next "

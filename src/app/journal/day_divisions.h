@@ -38,9 +38,17 @@ std::optional<std::string> correctStartTime(const std::string& typed, const std:
 
 // Stores typed at row (0-based, 1..5; the first row always starts at midnight) of starts and
 // corrects every following row against the one above it. When row 5 ends in hour 23, rows 5 and
-// 6 become "23:00" and "23:30" so the last division keeps room. False (nothing changed) when the
-// typed time is refused.
-bool setStartTime(std::array<std::string, MAXDIVS>& starts, int row, const std::string& typed);
+// 6 become "23:00" and "23:30" so the last division keeps room. Start times of the first
+// `visible` rows always increase down the list: a time that would make one of them go back past
+// midnight is refused. Nothing changes when the time is refused.
+enum class StartTimeChange { Stored, NotATime, WouldGoBackwards };
+StartTimeChange setStartTime(std::array<std::string, MAXDIVS>& starts, int row, const std::string& typed,
+                             int visible = MAXDIVS);
+// Whether the first `count` start times increase down the list ("00:00" < "04:00" < ...).
+bool startsIncrease(const std::array<std::string, MAXDIVS>& starts, int count);
+// Rows from..count-1 shown by a larger count take a start after the row above them where theirs
+// is not (the next full hour). False (nothing changed) when there is no hour left for one.
+bool placeNewRows(std::array<std::string, MAXDIVS>& starts, int from, int count);
 
 // The new order of visible rows after a drag: rowYs are the rows' heights in their present order
 // (larger is lower), dragged is the index of the dragged row and droppedY where it was let go.
@@ -53,11 +61,19 @@ struct DivisionRow {
     std::string key, name, start, swatch;
 };
 
+// A division taken into use gets a key that no month in memory holds, so the data an earlier
+// month keeps under a dropped division never come back under a new name: rows among the first
+// `count` whose key is not in TIMEDIVS but held by a month take a free key instead. False
+// (nothing changed) when no key is free.
+bool giveFreshKeys(const JournalState& app, std::vector<DivisionRow>& rows, int count);
+
 // Saving `count` divisions: the first count rows become orderedDivs, TIMEDIVS and the names and
-// starts of their records in every month of didata (created where missing, the current month
-// too), with their swatches as backgrounds; the other rows leave TIMEDIVS and lose the current
-// month's record and background (earlier months keep theirs). Then the indicator list and every
-// month are written together, each file atomically. True when every file was written.
+// starts of the current month's records (created where missing, with the month's year stamp);
+// earlier months keep theirs. A division without a background takes its row's swatch; one that
+// has a background keeps it (this screen does not choose colours). The other rows leave
+// TIMEDIVS and lose the current month's record and background (earlier months keep theirs).
+// Then the indicator list and every month are written together, each file atomically. True
+// when every file was written.
 bool saveDivisions(JournalState& app, const std::vector<DivisionRow>& rows, int count);
 
 // The six paragraphs of the screen's help.

@@ -81,8 +81,9 @@ void resetDateTime(JournalState& app);
 // them.
 inline constexpr const char* kArchiveFolder = "archive";
 
-// The year check of the current month: a month without this year's stamp is cleaned. A month
-// that holds any value or note is first kept as it was in the archive folder, as
+// The year check of the current month: a month without this year's stamp is cleaned, a month
+// stamped with an earlier year emptied whole. A month that holds any value or note is first kept
+// as it was in the archive folder, as
 // wendleDat_<Mon>.<year of its stamp>.json (".unstamped.json"; an earlier copy is never
 // replaced: the new one takes "-2", "-3", ...).
 void checkDateCurrent(JournalState& app);
@@ -94,9 +95,12 @@ void checkMonthTurn(JournalState& app);
 bool journalHoldsEntries(const JournalState& app);
 // Whether the record of month (held in memory or read from its file) holds a recorded day.
 bool monthHoldsEntries(const JournalState& app, const std::string& month, const Json& record);
-// Stamps the month with the year of the last check and removes last year's entries and notes
-// from today on (every one on day 1), and keys that are neither reserved nor an indicator's.
-void clearFutureData(JournalState& app, Json& month);
+// Stamps every division of the month with the year of the last check and removes last year's
+// entries, notes and recorded days from today on (every one on day 1, or with wholeMonth), and
+// keys that are neither reserved nor an indicator's.
+void clearFutureData(JournalState& app, Json& month, bool wholeMonth = false);
+// Whether a month record holds a division record.
+bool hasDivisionRecord(const Json& month);
 
 // Normalises MONTH and DIV for every indicator: each list gets exactly today's number of entries
 // (yes/no: true only for true or a number above 0; others: the value, else 0), day keys written

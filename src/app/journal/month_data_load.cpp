@@ -2,6 +2,7 @@
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/month_data.h"
+#include "app/journal/recorded_days.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/saveload.h"
 
@@ -30,42 +31,76 @@ void collectCurrentDivisions(JournalState& app, const std::string& current) {
     }
 }
 
-// An earlier month takes the current month's division names.
-void adoptCurrentNames(JournalState& app, Json& month) {
-    for (auto it = app.BB.TIMEDIVS.begin(); it != app.BB.TIMEDIVS.end(); ++it) {
-        Json* division = qv::member(month, it.key());
-        if (!division || !division->is_object()) continue;
-        if (const Json* name = qv::member(app.BB.timeDivNames, it.key()))
-            (*division)["timeDivName"] = *name;
-        else
-            division->erase("timeDivName");
+// Whether the current month's record is new this year: there is none, or it is last year's
+// (the year check empties it).
+bool newThisYear(const JournalState& app, const Json* month) {
+    if (!month) return true;
+    const std::optional<int> stamp = monthStamp(*month);
+    return stamp && *stamp < app.now().year;
+}
+
+// A new month goes on with the divisions of the month before: their keys, names and start
+// times (none of their values).
+void takeDivisionsOfMonthBefore(JournalState& app, const std::string& current) {
+    const Json* before = qv::member(app.BB.didata, getPrevMonth(current));
+    if (!before || !before->is_object() || !hasDivisionRecord(*before)) return;
+    Json& month = app.BB.didata[current];
+    if (!month.is_object()) month = Json::object();
+    // Last year's stamp stays on every division left, so the year check still empties them.
+    const std::optional<int> stamp = monthStamp(month);
+    for (const std::string& key : divisionKeys()) {
+        const Json* division = qv::member(*before, key);
+        if (!division || !division->is_object()) {
+            // A division the month before no longer had: what last year's file held under it is
+            // kept in the archive by the year check.
+            month.erase(key);
+            continue;
+        }
+        Json& record = objectMember(month, key);
+        for (const char* field : {"startDiv", "timeDivName"})
+            if (const Json* value = qv::member(*division, field)) record[field] = *value;
+        if (stamp) record["datyear"] = *stamp;
     }
 }
 
 void loadCurrentMonth(JournalState& app, const std::string& current, KnownMonths* known) {
     std::optional<Json> record = checkPrevMonths(app, current, known);
-    if (!record) {
-        app.BB.TIMEDIVS = Json{{"R", "00:00"}};
-        return;
-    }
+    if (!record) return;
     if (!hasDivisionKey(*record)) {
         if (app.hooks.logglyLog) app.hooks.logglyLog("a user with no valid keys: ROYGBV");
         record = wrappedAsDivisionR(std::move(*record));
     }
-    Json& month = app.BB.didata[current] = std::move(*record);
-    setTimeRange(qv::member(month, "R"));
-    app.BB.TIMEDIVS = getTimeRanges(month, debugTrace(app));
+    app.BB.didata[current] = std::move(*record);
 }
 
+// Earlier months keep their own division names. The walk ends at the first month without a
+// file, and at a month stamped with another year than the calendar expects there: that file is
+// left from an earlier year (the journal was not used that month), and the next write over it
+// keeps it aside.
 void loadEarlierMonths(JournalState& app, const std::string& current, KnownMonths* known) {
+    const engine::LocalDateTime now = app.now();
     for (std::string month = getPrevMonth(current); month != current; month = getPrevMonth(month)) {
         std::optional<Json> record = checkPrevMonths(app, month, known);
         if (!record) break;
-        adoptCurrentNames(app, *record);
         if (!hasDivisionKey(*record)) record = wrappedAsDivisionR(std::move(*record));
+        if (!monthBelongsTo(*record, expectedYear(now, month))) {
+            app.QV.noteReplaced(qv::Folder::Documents, qv::dataFileName(monthBaseName(month), true),
+                                "it holds a month of an earlier year");
+            break;
+        }
         setTimeRange(qv::member(*record, "R"));
         app.BB.didata[month] = std::move(*record);
     }
+}
+
+void setCurrentDivisions(JournalState& app, const std::string& current) {
+    Json* month = qv::member(app.BB.didata, current);
+    if (!month || !hasDivisionRecord(*month)) {
+        app.BB.TIMEDIVS = Json{{"R", "00:00"}};
+        return;
+    }
+    setTimeRange(qv::member(*month, "R"));
+    app.BB.TIMEDIVS = getTimeRanges(*month, debugTrace(app));
 }
 
 }  // namespace
@@ -111,8 +146,10 @@ void loadAllMonths(JournalState& app, KnownMonths* known) {
     // Room for the year: a member list that grows copies every month already in it.
     app.BB.didata.get_ref<Json::object_t&>().reserve(12);
     loadCurrentMonth(app, current, known);
-    collectCurrentDivisions(app, current);
     loadEarlierMonths(app, current, known);
+    if (newThisYear(app, qv::member(app.BB.didata, current))) takeDivisionsOfMonthBefore(app, current);
+    setCurrentDivisions(app, current);
+    collectCurrentDivisions(app, current);
     const std::vector<std::string> ordered = orderTimeSlots(app.BB.TIMEDIVS, debugTrace(app));
     app.lobal["orderedDivs"] = ordered;
     app.BB.TIMEDIVS = elimDupTimes(app.BB.TIMEDIVS, ordered, debugTrace(app));

@@ -113,7 +113,7 @@ bool holdsEntries(const JournalState& app, const Json& month) {
 // Before the year check empties a month, the month as it was goes to the archive folder as
 // wendleDat_<Mon>.<year of its stamp>.json, never over an earlier copy. When that cannot be
 // written, the month file is kept aside at the next write instead, so it is never lost.
-void archiveBeforeCleaning(JournalState& app, const std::string& monthName, const Json& month, const std::optional<double>& year) {
+void archiveBeforeCleaning(JournalState& app, const std::string& monthName, const Json& month, const std::optional<int>& year) {
     // What is at stake is the file as it is on disk (memory may be filled up with zeros by now).
     const std::string file = qv::dataFileName(monthBaseName(monthName), true);
     std::optional<std::string> bytes = app.QV.files.read(qv::Folder::Documents, file);
@@ -152,6 +152,12 @@ bool monthHoldsEntries(const JournalState& app, const std::string& month, const 
     return false;
 }
 
+bool hasDivisionRecord(const Json& month) {
+    for (const std::string& key : divisionKeys())
+        if (const Json* division = qv::member(month, key); division && division->is_object()) return true;
+    return false;
+}
+
 bool journalHoldsEntries(const JournalState& app) {
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     for (auto it = app.BB.didata.begin(); it != app.BB.didata.end(); ++it)
@@ -164,14 +170,12 @@ bool journalHoldsEntries(const JournalState& app) {
 void checkDateCurrent(JournalState& app) {
     app.yearCheckDate = app.now();
     Json* month = qv::member(app.BB.didata, app.currentMonth());
-    Json* r = month ? qv::member(*month, "R") : nullptr;
-    if (!r || !r->is_object()) return;
-    const Json* stamp = qv::member(*r, "datyear");
-    // A stamp written as a text still names its year.
-    const auto year = stamp ? qv::toNumber(*stamp) : std::nullopt;
+    if (!month || !month->is_object() || !hasDivisionRecord(*month)) return;
+    const std::optional<int> year = monthStamp(*month);
     if (year && *year == app.yearCheckDate->year) return;
     archiveBeforeCleaning(app, app.currentMonth(), *month, year);
-    clearFutureData(app, *month);
+    // A month of an earlier year holds only that year's days: none of them is this year's.
+    clearFutureData(app, *month, year && *year < app.yearCheckDate->year);
 }
 
 void checkMonthTurn(JournalState& app) {
@@ -188,13 +192,16 @@ void checkMonthTurn(JournalState& app) {
     checkDateCurrent(app);
 }
 
-void clearFutureData(JournalState& app, Json& month) {
+void clearFutureData(JournalState& app, Json& month, bool wholeMonth) {
     if (!month.is_object()) return;
     const int year = app.yearCheckDate.value_or(app.now()).year;
-    if (Json* r = qv::member(month, "R"); r && r->is_object()) (*r)["datyear"] = year;
-    const int today = app.today();
+    // Every division carries the stamp, so it survives whichever division is dropped.
+    const int today = wholeMonth ? 1 : app.today();
     for (auto it = month.begin(); it != month.end(); ++it)
-        if (isDivisionKey(it.key()) && it.value().is_object()) cleanDivision(app, it.value(), today);
+        if (isDivisionKey(it.key()) && it.value().is_object()) {
+            it.value()["datyear"] = year;
+            cleanDivision(app, it.value(), today);
+        }
 }
 
 }  // namespace app

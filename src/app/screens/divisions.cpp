@@ -46,6 +46,8 @@ struct DivisionsScreen {
     std::array<Row, MAXDIVS> rows;
     std::array<std::string, MAXDIVS> starts;
     int count = 1;
+    // The user changed something since the screen last read the journal (or saved).
+    bool edited = false;
     std::array<RowSlot, MAXDIVS> slots;
     std::array<std::shared_ptr<engine::Text>, MAXDIVS> countNumbers;
     std::shared_ptr<engine::Rect> countSquare;
@@ -86,8 +88,10 @@ void readDivisions(DivisionsScreen& s) {
         }
         row.swatch = qv::textOr(backgrounds ? qv::member(*backgrounds, key) : nullptr, defaultDivisionSwatch(i + 1));
     }
-    // Whatever the settings hold, the day begins at midnight (the first time cannot be edited).
+    // Whatever the settings hold, the day begins at midnight (the first time cannot be edited),
+    // and the shown divisions start one after the other.
     s.starts[0] = "00:00";
+    placeNewRows(s.starts, 1, s.count);
 }
 
 // Draws the rows' state into the fixed row positions.
@@ -128,7 +132,15 @@ void sortHiddenRows(DivisionsScreen& s) {
 }
 
 void chooseCount(DivisionsScreen& s, int count) {
+    // New rows start after the last one shown, never before it.
+    if (count > s.count && !placeNewRows(s.starts, s.count, count)) {
+        qv::alert(s.app.QV, "No room for another division",
+                  "Each division starts after the one above it, and no hour of the day is left after " +
+                      s.starts[static_cast<size_t>(s.count - 1)] + ".");
+        return;
+    }
     s.count = count;
+    s.edited = true;
     sortHiddenRows(s);
     layOut(s);
 }
@@ -149,6 +161,7 @@ void editName(const DivisionsPtr& s, int position) {
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) return input.sayInHeader("Enter a name for\nthe division");
         input.close();
         screen->rows[static_cast<size_t>(position)].name = text;
+        screen->edited = true;
         layOut(*screen);
     });
 }
@@ -169,7 +182,12 @@ void editStart(const DivisionsPtr& s, int position) {
         auto screen = link.lock();
         if (!screen) return input.close();
         // A refused time changes nothing; the input stays open and says what it needs.
-        if (!setStartTime(screen->starts, position, text)) return input.sayInHeader("Enter a time as HH:MM");
+        switch (setStartTime(screen->starts, position, text, screen->count)) {
+        case StartTimeChange::NotATime: return input.sayInHeader("Enter a time as HH:MM");
+        case StartTimeChange::WouldGoBackwards: return input.sayInHeader("Start after the division above,\nbefore midnight");
+        case StartTimeChange::Stored: break;
+        }
+        screen->edited = true;
         input.close();
         layOut(*screen);
     });
@@ -215,6 +233,7 @@ void attachDrag(const DivisionsPtr& s, int position) {
             std::array<Row, MAXDIVS> moved = screen->rows;
             for (size_t i = 0; i < order.size(); ++i) moved[i] = screen->rows[static_cast<size_t>(order[i])];
             screen->rows = moved;
+            screen->edited = true;
             layOut(*screen);
             break;
         }
@@ -230,9 +249,18 @@ void finishSave(const DivisionsPtr& s) {
         const Row& row = s->rows[static_cast<size_t>(i)];
         rows.push_back({row.key, row.name, s->starts[static_cast<size_t>(i)], row.swatch});
     }
+    if (!giveFreshKeys(app, rows, s->count)) {
+        qv::alert(app.QV, "No division left",
+                  "Earlier months keep data under all six divisions, so no new one can be added this month.");
+        return;
+    }
     // This screen tells a failure in its own words; the files wait for the next save as any other.
     const bool written = app.QV.saveToldByCaller([&] { return saveDivisions(app, rows, s->count); });
-    for (int i = 0; i < MAXDIVS; ++i) s->rows[static_cast<size_t>(i)].inUse = i < s->count;
+    for (int i = 0; i < MAXDIVS; ++i) {
+        s->rows[static_cast<size_t>(i)].key = rows[static_cast<size_t>(i)].key;
+        s->rows[static_cast<size_t>(i)].inUse = i < s->count;
+    }
+    s->edited = false;
     layOut(*s);
     app.engine().dispatchEvent("changeTimeDiv");
     app.BB.DIV.clear();
@@ -245,10 +273,16 @@ void finishSave(const DivisionsPtr& s) {
 
 void save(const DivisionsPtr& s) {
     App& app = s->app;
+    if (!startsIncrease(s->starts, s->count)) {
+        qv::alert(app.QV, "Start times out of order",
+                  "Each division must start after the one above it. Change the start times, then save.");
+        return;
+    }
     const size_t inUse = app.BB.TIMEDIVS.is_object() ? app.BB.TIMEDIVS.size() : 0;
     std::weak_ptr<DivisionsScreen> link = s;
     if (static_cast<size_t>(s->count) < inUse) {
-        areYouSure(app, "Data in eliminated divisions will be permanently deleted.", [link] {
+        areYouSure(app, "This month's data in eliminated divisions will be permanently deleted. Earlier months keep "
+                        "theirs.", [link] {
             if (auto screen = link.lock()) finishSave(screen);
         });
         return;
@@ -347,6 +381,13 @@ void registerDivisionsScreen(App& app) {
     app.nav.addScene(screen::divisions, {
         .create = [screen](engine::Group& view) { create(screen, view); },
         .show = [screen](engine::Group&, engine::ScenePhase phase) {
+            // Unsaved edits stay on the screen; without any, it shows the journal as it is now
+            // (a restore or the colour screen may have changed it since).
+            if (phase == engine::ScenePhase::Will && !screen->edited && screen->countSquare) {
+                readDivisions(*screen);
+                sortHiddenRows(*screen);
+                layOut(*screen);
+            }
             if (phase == engine::ScenePhase::Did) qv::spinner(screen->app.QV, false);
         },
         .hide = {},

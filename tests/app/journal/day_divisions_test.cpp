@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "app/journal/month_data.h"
 #include "toolkit/saveload.h"
 #include "support/journal_data_fixture.h"
@@ -37,27 +40,48 @@ TEST(SetStartTime, CorrectsEveryRowBelowAndKeepsRoomAfterHour23) {
     const struct {
         int row;
         const char* typed;
+        int visible;
         Starts expected;
     } cases[] = {
-        {1, "10:00", {"00:00", "10:00", "11:00", "12:00", "16:00", "20:00"}},
-        {3, "23:00", {"00:00", "04:00", "08:00", "23:00", "00:00", "20:00"}},
-        {4, "23:10", {"00:00", "04:00", "08:00", "12:00", "23:00", "23:30"}},
-        {5, "21", {"00:00", "04:00", "08:00", "12:00", "16:00", "21:00"}},
-        {5, "16:30", {"00:00", "04:00", "08:00", "12:00", "16:00", "17:30"}},
-        {1, "23:59", {"00:00", "23:59", "00:00", "12:00", "16:00", "20:00"}},
+        {1, "10:00", 6, {"00:00", "10:00", "11:00", "12:00", "16:00", "20:00"}},
+        {4, "23:10", 6, {"00:00", "04:00", "08:00", "12:00", "23:00", "23:30"}},
+        {5, "21", 6, {"00:00", "04:00", "08:00", "12:00", "16:00", "21:00"}},
+        {5, "16:30", 6, {"00:00", "04:00", "08:00", "12:00", "16:00", "17:30"}},
+        // Hidden rows may wrap past midnight; a larger count places them again.
+        {3, "23:00", 4, {"00:00", "04:00", "08:00", "23:00", "00:00", "20:00"}},
+        {1, "23:59", 2, {"00:00", "23:59", "00:00", "12:00", "16:00", "20:00"}},
     };
     for (const auto& c : cases) {
         Starts starts = defaults;
-        EXPECT_TRUE(app::setStartTime(starts, c.row, c.typed)) << c.typed;
+        EXPECT_EQ(app::setStartTime(starts, c.row, c.typed, c.visible), app::StartTimeChange::Stored) << c.typed;
         EXPECT_EQ(starts, c.expected) << "row " << c.row << " set to " << c.typed;
     }
+}
+
+// Start times always increase down the shown rows: a time that would send a shown row back past
+// midnight is refused, and rows a larger count shows start after the last one.
+TEST(SetStartTime, ShownStartsNeverGoBackwards) {
+    const Starts defaults{"00:00", "04:00", "08:00", "12:00", "16:00", "20:00"};
+    for (const auto& [row, typed, visible] : std::vector<std::tuple<int, std::string, int>>{{3, "23:00", 5}, {1, "23:59", 3}}) {
+        Starts starts = defaults;
+        EXPECT_EQ(app::setStartTime(starts, row, typed, visible), app::StartTimeChange::WouldGoBackwards) << typed;
+        EXPECT_EQ(starts, defaults);
+    }
+    EXPECT_TRUE(app::startsIncrease(defaults, 6));
+    Starts late{"00:00", "17:00", "08:00", "12:00", "16:00", "20:00"};
+    EXPECT_FALSE(app::startsIncrease(late, 3));
+    ASSERT_TRUE(app::placeNewRows(late, 2, 4));
+    EXPECT_EQ(late, (Starts{"00:00", "17:00", "18:00", "19:00", "16:00", "20:00"}));
+    Starts full{"00:00", "23:00", "08:00", "12:00", "16:00", "20:00"};
+    EXPECT_FALSE(app::placeNewRows(full, 2, 3));
+    EXPECT_EQ(full[2], "08:00");
 }
 
 TEST(SetStartTime, TheFirstRowAndRefusedTimesChangeNothing) {
     const Starts defaults{"00:00", "04:00", "08:00", "12:00", "16:00", "20:00"};
     for (const auto& [row, typed] : std::vector<std::pair<int, std::string>>{{0, "05:00"}, {2, "abc"}, {2, "10:75"}, {6, "1"}}) {
         Starts starts = defaults;
-        EXPECT_FALSE(app::setStartTime(starts, row, typed)) << typed;
+        EXPECT_EQ(app::setStartTime(starts, row, typed), app::StartTimeChange::NotATime) << typed;
         EXPECT_EQ(starts, defaults);
     }
 }
@@ -126,25 +150,67 @@ TEST_F(SaveDivisionsTest, SwappedDivisionsKeepTheirDataAndTakeTheStartOfTheirRow
     EXPECT_EQ(march["O"]["startDiv"], "00:00");
     EXPECT_EQ(march["R"]["startDiv"], "09:00");
     EXPECT_EQ(feb["R"]["Itch"], Json({7}));
-    EXPECT_EQ(feb["O"]["timeDivName"], "Day");
+    EXPECT_FALSE(feb["O"].contains("timeDivName")) << "earlier months keep what they had";
     EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"O", "R"}));
     EXPECT_EQ(a.BB.TIMEDIVS, Json({{"O", "00:00"}, {"R", "09:00"}}));
     EXPECT_EQ(documentJson("indicators_data.json").size(), 2u);
 }
 
-TEST_F(SaveDivisionsTest, ADroppedDivisionLosesOnlyTheCurrentMonthAndANewOneIsRecordedEverywhere) {
+TEST_F(SaveDivisionsTest, ADroppedDivisionLosesOnlyTheCurrentMonthAndANewOneIsOfThisMonth) {
     app::Journal& a = journal();
-    ASSERT_TRUE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "000000"}, {"Y", "Early PM", "08:00", "005500"}}), 2));
+    a.BB.didata["Mar"]["R"]["datyear"] = 2027;
+    ASSERT_TRUE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "999999"}, {"Y", "Early PM", "08:00", "005500"}}), 2));
     const Json march = documentJson("wendleDat_Mar.json"), feb = documentJson("wendleDat_Feb.json");
     EXPECT_FALSE(march.contains("O"));
     EXPECT_EQ(feb["O"]["Itch"], Json({9}));
     EXPECT_FALSE(a.lobal["colors"]["background"].contains("O"));
     EXPECT_EQ(a.lobal["colors"]["background"]["Y"], "005500");
-    for (const Json& month : {march, feb}) {
-        EXPECT_EQ(month["Y"]["startDiv"], "08:00");
-        EXPECT_EQ(month["Y"]["timeDivName"], "Early PM");
-    }
+    // A background chosen on the colour screen stays: this screen does not choose colours.
+    EXPECT_EQ(a.lobal["colors"]["background"]["R"], "000000");
+    EXPECT_EQ(march["Y"]["startDiv"], "08:00");
+    EXPECT_EQ(march["Y"]["timeDivName"], "Early PM");
+    EXPECT_EQ(march["Y"]["datyear"], 2027) << "the year stamp is on the new division too";
+    EXPECT_FALSE(feb.contains("Y"));
     EXPECT_EQ(a.BB.TIMEDIVS, Json({{"R", "00:00"}, {"Y", "08:00"}}));
+}
+
+// Dropping the division that carried the month's year stamp keeps the stamp on the others, so
+// the year check still knows the month is this year's and leaves it alone.
+TEST_F(SaveDivisionsTest, TheYearStampSurvivesDroppingR) {
+    app::Journal& a = journal();
+    a.BB.didata["Mar"]["R"]["datyear"] = 2027;
+    const Json tenDays = Json(std::vector<int>(10, 5));  // up to today, the 10th
+    a.BB.didata["Mar"]["O"]["Itch"] = tenDays;
+    ASSERT_TRUE(app::saveDivisions(a, rows({{"O", "Day", "00:00", "112233"}}), 1));
+    EXPECT_FALSE(documentJson("wendleDat_Mar.json").contains("R"));
+    EXPECT_EQ(documentJson("wendleDat_Mar.json")["O"]["datyear"], 2027);
+    app::checkDateCurrent(a);
+    EXPECT_EQ(a.BB.didata["Mar"]["O"]["Itch"], tenDays);
+    EXPECT_EQ(a.BB.didata["Mar"]["O"]["notes"], Json({"a note"}));
+}
+
+// A division taken into use never gets a key an earlier month still holds data under: those
+// data would come back under the new name.
+TEST_F(SaveDivisionsTest, ANewDivisionTakesAKeyNoMonthHolds) {
+    app::Journal& a = journal();
+    ASSERT_TRUE(app::saveDivisions(a, rows({{"R", "Night", "00:00", "000000"}}), 1));
+    a.BB.didata["Jan"]["Y"] = Json{{"Itch", {1}}};
+    std::vector<app::DivisionRow> again = rows({{"R", "Night", "00:00", "000000"}, {"O", "Evening", "17:00", "550000"}});
+    ASSERT_TRUE(app::giveFreshKeys(a, again, 2));
+    EXPECT_EQ(again[1].key, "G");  // O is February's, Y January's
+    EXPECT_EQ(again[1].name, "Evening");
+    std::set<std::string> keys;
+    for (const auto& row : again) keys.insert(row.key);
+    EXPECT_EQ(keys.size(), 6u) << "every key once";
+    ASSERT_TRUE(app::saveDivisions(a, again, 2));
+    EXPECT_EQ(documentJson("wendleDat_Feb.json")["O"]["Itch"], Json({9}));
+    EXPECT_FALSE(a.BB.didata["Mar"].contains("O"));
+    // All six held: nothing is given.
+    for (const char* key : {"G", "B", "V"}) a.BB.didata["Jan"][key] = Json::object();
+    std::vector<app::DivisionRow> full = rows({{"R", "Night", "00:00", "000000"}, {"G", "Evening", "17:00", "550000"},
+                                               {"O", "Late", "20:00", "550000"}});
+    EXPECT_FALSE(app::giveFreshKeys(a, full, 3));
+    EXPECT_EQ(full[2].key, "O");
 }
 
 TEST_F(SaveDivisionsTest, ANextStartKeepsADivisionTheSettingsNoLongerName) {

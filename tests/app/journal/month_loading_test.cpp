@@ -60,17 +60,61 @@ TEST_F(MonthLoadingTest, CurrentMonthOfTheOldLayoutBecomesDivisionRAndIsReported
     EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}}));
 }
 
-TEST_F(MonthLoadingTest, WithoutACurrentFileTheMonthIsOneDivisionAllDay) {
-    app::Journal& a = at("2027-04-01 09:00");
-    putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"Early AM"},
-                                           "O":{"startDiv":"12:00","timeDivName":"PM"}})");
+// A new month goes on with the divisions of the month before (keys, names, starts, not their
+// values); a month with no month before it in memory is one division, "All day". Last year's
+// file of the month counts as new: its own divisions give way, its data are for the year check.
+TEST_F(MonthLoadingTest, ANewMonthTakesTheDivisionsOfTheMonthBefore) {
+    const char* const march = R"({"R":{"startDiv":"00:00","timeDivName":"Night","Itch":[3]},
+                                   "O":{"startDiv":"08:00","timeDivName":"Day"},"B":{"startDiv":"17:00","timeDivName":"Evening"}})";
+    {
+        app::Journal& a = at("2027-04-01 09:00");
+        putDocument("wendleDat_Mar.json", march);
+        app::loadAllMonths(a);
+        EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}, {"O", "08:00"}, {"B", "17:00"}}));
+        EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"R", "O", "B"}));
+        EXPECT_EQ(a.BB.didata["Apr"]["O"], (Json{{"startDiv", "08:00"}, {"timeDivName", "Day"}}));
+        EXPECT_FALSE(a.BB.didata["Apr"]["R"].contains("Itch"));
+        // Past months keep their own names.
+        EXPECT_EQ(a.BB.didata["Mar"]["R"]["timeDivName"], "Night");
+    }
+    {
+        app::Journal& a = at("2027-04-03 09:00");
+        a.dailyIndicators = Json::parse(R"([{"name":"Itch","itype":"numeric"}])");
+        putDocument("wendleDat_Mar.json", march);
+        putDocument("wendleDat_Apr.json", R"({"R":{"datyear":2026,"timeDivName":"Old","Itch":[9,9]},
+                                               "V":{"startDiv":"20:00","datyear":2026,"Itch":[9]}})");
+        app::loadAllMonths(a);
+        EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}, {"O", "08:00"}, {"B", "17:00"}}));
+        EXPECT_EQ(a.BB.didata["Apr"]["R"]["timeDivName"], "Night");
+        EXPECT_FALSE(a.BB.didata["Apr"].contains("V"));
+        // The stamp stays on every division, so the year check still empties them all.
+        app::checkDateCurrent(a);
+        EXPECT_EQ(a.BB.didata["Apr"]["R"]["Itch"], Json::array());
+        EXPECT_EQ(a.BB.didata["Apr"]["B"]["datyear"], 2027);
+    }
+    app::Journal& a = at("2027-06-01 09:00");
     app::loadAllMonths(a);
     EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}}));
-    EXPECT_EQ(a.BB.didata["Apr"], (Json{{"R", Json::object()}}));
-    EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"R"}));
-    // The previous month takes the current month's name of R: none, so "All day" again.
-    EXPECT_EQ(a.BB.didata["Mar"]["R"]["timeDivName"], "All day");
-    EXPECT_EQ(a.BB.didata["Mar"]["O"]["timeDivName"], "PM");
+    EXPECT_EQ(a.BB.didata["Jun"], (Json{{"R", Json::object()}}));
+}
+
+// A month stamped with another year than the calendar expects there is a file left from an
+// earlier year: the walk back ends before it, and the next write over it keeps it aside.
+TEST_F(MonthLoadingTest, WalkStopsAtAMonthOfAnotherYear) {
+    app::Journal& a = at("2028-01-10 10:00");
+    putDocument("wendleDat_Jan.json", R"({"R":{"datyear":2028}})");
+    putDocument("wendleDat_Dec.json", R"({"R":{"datyear":2026,"Itch":[4]}})");
+    putDocument("wendleDat_Nov.json", R"({"R":{"datyear":2027,"Itch":[5]}})");
+    app::loadAllMonths(a);
+    EXPECT_FALSE(a.BB.didata.contains("Dec"));
+    EXPECT_FALSE(a.BB.didata.contains("Nov"));
+    a.BB.didata["Dec"]["R"]["Itch"] = Json::array({1});
+    ASSERT_TRUE(app::saveWholeMonth(a, a.dailyIndicators, "Dec"));
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(parts->folders.documents()))
+        keptAside = keptAside || (entry.path().filename() != "wendleDat_Dec.json" &&
+                                  testsupport::TempFolders::get(entry.path()).find("2026") != std::string::npos);
+    EXPECT_TRUE(keptAside) << "the December of 2026 is kept before it is replaced";
 }
 
 TEST_F(MonthLoadingTest, DivisionsAreOrderedAndEqualStartsCorrectedInMemoryOnly) {
@@ -83,8 +127,9 @@ TEST_F(MonthLoadingTest, DivisionsAreOrderedAndEqualStartsCorrectedInMemoryOnly)
     EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}, {"Y", "08:00"}, {"O", "09:00"}}));
     EXPECT_EQ(a.BB.didata["Mar"]["O"]["startDiv"], "08:00");
     EXPECT_EQ(a.BB.timeDivNames, (Json{{"R", "Night"}, {"Y", "B"}, {"O", "A"}}));
-    EXPECT_EQ(a.BB.didata["Feb"]["R"]["timeDivName"], "Night");
-    EXPECT_EQ(a.BB.didata["Feb"]["O"]["timeDivName"], "A");
+    // Earlier months keep their own names: their data were recorded under them.
+    EXPECT_EQ(a.BB.didata["Feb"]["R"]["timeDivName"], "Old");
+    EXPECT_EQ(a.BB.didata["Feb"]["O"]["timeDivName"], "Old O");
     EXPECT_EQ(a.BB.didata["Mar"]["Queasy"], Json::array({1}));  // not a division: left alone
 }
 

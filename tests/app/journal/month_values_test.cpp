@@ -91,8 +91,10 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
         int year;
     } cases[] = {
         {"2027-03-01 08:00", lastYear, Json::array(), Json::array(), 2027},
-        {"2027-03-15 08:00", lastYear, Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14]"),
-         Json::parse("[5,5,5,5,5,5,5,5,5,5,5,5,5,5]"), 2027},
+        // Last year's month holds only last year's days, whatever day it is now.
+        {"2027-03-15 08:00", lastYear, Json::array(), Json::array(), 2027},
+        // Without R the stamp of another division still tells the year.
+        {"2027-03-15 08:00", R"({"O":{"datyear":2026,"Itch":[1,2]},"R":{}})", Json::array(), Json::array(), 2027},
         {"2027-03-15 08:00", R"({"R":{"datyear":2027,"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]}})",
          Json::parse("[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]"), Json(), 2027},
         {"2027-03-15 08:00", R"({"R":{"datyear":"2027","Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}})",
@@ -116,9 +118,8 @@ TEST_F(MonthValuesTest, YearCheckCleansOnlyAMonthOfAnotherYear) {
         }
         if (c.month == lastYear) {
             EXPECT_FALSE(r.contains("Gone"));                   // no indicator of that name any more
-            // The notes of the cleaned days go with their values: all on day 1, none before today.
-            const bool dayOne = std::string(c.moment).substr(8, 2) == "01";
-            EXPECT_EQ(r["notes"], Json::parse(dayOne ? R"(["",""])" : R"(["a","b"])")) << c.moment;
+            // The notes of the cleaned days go with their values.
+            EXPECT_EQ(r["notes"], Json::parse(R"(["",""])")) << c.moment;
             EXPECT_EQ(r["timeDivName"], "Night");
         }
         EXPECT_EQ(a.BB.didata["Feb"]["R"]["Itch"], Json::array({3}));  // only the current month is checked

@@ -119,16 +119,18 @@ TEST_F(AppEventsTest, ResumeReloadsTheMonthsAndKeepsTheDayShown) {
     EXPECT_EQ(a.BB.DIV, "R");
     EXPECT_EQ(a.NUMDAY, 29);
     EXPECT_EQ(homeShown, 2);
-    // The month changed while the phone was put away: a month without a file is one division.
+    // The month changed while the phone was put away: the new month goes on with March's
+    // divisions, and March keeps its names.
     send(engine::AppEventType::Suspend);
     setClock("2027-04-01 09:00");
     send(engine::AppEventType::Resume);
     EXPECT_EQ(a.BB.MONTH, "Apr");
-    EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}}));
-    EXPECT_EQ(a.BB.DIV, "R");
-    EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"R"}));
+    EXPECT_EQ(a.BB.TIMEDIVS, (Json{{"R", "00:00"}, {"O", "08:00"}}));
+    EXPECT_EQ(a.BB.DIV, "O");
+    EXPECT_EQ(a.lobal["orderedDivs"], Json::array({"R", "O"}));
+    EXPECT_EQ(a.BB.didata["Apr"]["O"]["timeDivName"], "Day");
     EXPECT_EQ(a.BB.didata["Mar"]["O"]["timeDivName"], "Day");
-    EXPECT_EQ(a.BB.didata["Mar"]["R"]["timeDivName"], "All day");
+    EXPECT_EQ(a.BB.didata["Mar"]["R"]["timeDivName"], "Night");
     EXPECT_EQ(homeShown, 3);
 }
 

@@ -62,7 +62,7 @@ TEST_F(DivisionsTest, DivisionsInUseAreGreenAndARaisedCountShowsTheNextRowInWhit
     tap("div:count-3");
     EXPECT_NEAR(find("div:count-square")->x, find("div:count-3")->x, 0.5);
     EXPECT_EQ(textOf("div:name-3"), "Early PM");
-    EXPECT_EQ(textOf("div:start-3"), "08:00");
+    EXPECT_EQ(textOf("div:start-3"), "10:00");  // after the last start (Day, 09:00), not at 08:00
     EXPECT_FALSE(isGreen("div:name-3"));
     EXPECT_TRUE(shown("div:swatch-3"));
     // A white name is not in use and cannot be dragged.
@@ -72,10 +72,9 @@ TEST_F(DivisionsTest, DivisionsInUseAreGreenAndARaisedCountShowsTheNextRowInWhit
     edit("div:start-3", "14");
     tap("div:save");
     EXPECT_EQ(scene(), "indicators");
-    for (const char* m : {"Mar", "Feb"}) {
-        EXPECT_EQ(month(m)["Y"]["startDiv"], "14:00") << m;
-        EXPECT_EQ(month(m)["Y"]["timeDivName"], "Early PM") << m;
-    }
+    EXPECT_EQ(month("Mar")["Y"]["startDiv"], "14:00");
+    EXPECT_EQ(month("Mar")["Y"]["timeDivName"], "Early PM");
+    EXPECT_FALSE(month("Feb").contains("Y")) << "a new division begins this month";
     EXPECT_EQ(app->lobal["orderedDivs"], Json::array({"R", "O", "Y"}));
     EXPECT_EQ(app->lobal["colors"]["background"]["Y"], "005500");
     EXPECT_EQ(app->BB.DIV, "O");  // the home screen chose it again from the clock (12:00)
@@ -119,6 +118,11 @@ TEST_F(DivisionsTest, TypedStartTimesAreCorrectedOrRefusedWithAMessage) {
     edit("div:start-5", "23:40");
     EXPECT_EQ(textOf("div:start-5"), "23:00");
     EXPECT_EQ(textOf("div:start-6"), "23:30");
+    // 23:00 on row 4 would push row 5 past midnight, before row 4: refused with a message.
+    edit("div:start-4", "23");
+    EXPECT_EQ(textOf("header"), "Start after the division above,\nbefore midnight");
+    tap("exit");
+    EXPECT_EQ(textOf("div:start-4"), "12:00");
 
     tap("div:start-1");
     EXPECT_EQ(countShownTexts("Must start at midnight\nThe first time must be midnight, or 00:00."), 1);
@@ -131,7 +135,9 @@ TEST_F(DivisionsTest, DroppingDivisionsAsksFirstNoKeepsThemYesDeletesOnlyThisMon
     tap("div:count-1");
     tap("div:save");
     ASSERT_TRUE(shown("areYouSure"));
-    EXPECT_GE(countShownTexts("Data in eliminated divisions will be permanently deleted.\n\nAre you sure?"), 1);
+    EXPECT_GE(countShownTexts("This month's data in eliminated divisions will be permanently deleted. Earlier months "
+                              "keep theirs.\n\nAre you sure?"),
+              1);
     tap("no");
     EXPECT_EQ(scene(), "time_divisions");
     EXPECT_EQ(app->lobal["orderedDivs"], Json::array({"R", "O"}));
@@ -158,10 +164,10 @@ TEST_F(DivisionsTest, ADraggedNameTakesItsDataToTheStartTimeOfItsNewRow) {
     dragBy("div:name-1", 0, 600);
     EXPECT_EQ(textOf("div:name-3"), "Night");
     EXPECT_EQ(textOf("div:name-1"), "Day");
-    EXPECT_EQ(textOf("div:start-3"), "08:00");
+    EXPECT_EQ(textOf("div:start-3"), "10:00");
     EXPECT_EQ(textOf("div:start-1"), "00:00");
     tap("div:save");
-    EXPECT_EQ(month("Mar")["R"]["startDiv"], "08:00");
+    EXPECT_EQ(month("Mar")["R"]["startDiv"], "10:00");
     EXPECT_EQ(month("Mar")["O"]["startDiv"], "00:00");
     EXPECT_EQ(month("Mar")["R"]["Itch"], Json({1, 2, 3}));
     EXPECT_EQ(app->lobal["orderedDivs"], Json::array({"O", "Y", "R"}));
@@ -193,13 +199,29 @@ TEST_F(DivisionsTest, UnsavedEditsStayOnTheScreenAndNamesAreKeptAsTyped) {
         edit("div:name-2", name);
         tap("div:save");
         EXPECT_EQ(month("Mar")["O"]["timeDivName"], name);
-        EXPECT_EQ(month("Feb")["O"]["timeDivName"], name);
+        EXPECT_FALSE(month("Feb")["O"].contains("timeDivName")) << "earlier months keep their names";
         go("time_divisions");
     }
     EXPECT_EQ(month("Mar")["O"]["startDiv"], "10:00");
     // A long name keeps to its row: it ends before the start times begin.
     EXPECT_LT(find("div:name-2")->contentBounds().right, find("div:start-2")->contentBounds().left);
     EXPECT_LT(find("div:name-2")->contentBounds().height(), 100);
+}
+
+// The screen saves what the user changed on it: a background chosen on the colour screen after
+// the divisions screen was first built stays, and the screen shows the journal as it is now.
+TEST_F(DivisionsTest, SavingKeepsWhatOtherScreensChangedSince) {
+    open();
+    tap("div:exit");
+    app->lobal["colors"]["background"]["R"] = "123456";
+    app->BB.didata["Mar"]["O"]["timeDivName"] = "Daytime";
+    go("time_divisions");
+    EXPECT_EQ(textOf("div:name-2"), "Daytime");
+    edit("div:name-1", "Sleep");
+    tap("div:save");
+    EXPECT_EQ(app->lobal["colors"]["background"]["R"], "123456");
+    EXPECT_EQ(month("Mar")["R"]["timeDivName"], "Sleep");
+    EXPECT_EQ(month("Mar")["O"]["timeDivName"], "Daytime");
 }
 
 TEST_F(DivisionsTest, SettingsWithUnknownDuplicateOrTooManyKeysBuildAWorkingScreen) {
