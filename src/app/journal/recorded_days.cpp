@@ -113,8 +113,10 @@ std::optional<JournalDay> parseJournalDay(const Json* text) {
 JournalDay journalDayOf(const engine::LocalDateTime& time) { return {time.year, time.month, time.day}; }
 
 int monthNumberOf(const std::string& abbreviation) {
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 1; m <= 12; ++m)
-        if (monthAbbreviation(m) == abbreviation) return m;
+        if (abbreviation == names[m - 1]) return m;
     return 0;
 }
 
@@ -275,27 +277,33 @@ std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name) co
     return firstValueOf(name, found->second);
 }
 
-std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name, const Indicator& indicator) const {
+std::optional<JournalDay> RecordedDays::firstValueOf(const std::string&, const Indicator& indicator) const {
     if (indicator.firstValue) return *indicator.firstValue;
-    std::optional<JournalDay> first;
+    // Worked out for every indicator in one walk over the months held: each division record is
+    // read once, member by member.
+    for (auto& [name, each] : indicators_) each.firstValue = std::optional<JournalDay>();
     for (auto month = didata_.begin(); month != didata_.end(); ++month) {
         const int number = monthNumberOf(month.key());
         if (number == 0) continue;
         const int year = expectedYear(now_, month.key());
         for (const std::string& key : divisionKeys()) {
             const Json* record = division(month.key(), key);
-            const Json* list = record ? listOf(*record, name) : nullptr;
-            if (!list) continue;
-            for (int d = 1; d <= kMaxDay; ++d)
-                if (holdsOlderValue(dayEntry(*list, d), indicator.itype, indicator.base)) {
-                    const JournalDay day{year, number, d};
-                    if (!first || day < *first) first = day;
-                    break;
-                }
+            if (!record) continue;
+            for (auto member = record->begin(); member != record->end(); ++member) {
+                const auto found = indicators_.find(member.key());
+                if (found == indicators_.end()) continue;
+                const Indicator& each = found->second;
+                std::optional<JournalDay>& first = *each.firstValue;
+                for (int d = 1; d <= kMaxDay; ++d)
+                    if (holdsOlderValue(dayEntry(member.value(), d), each.itype, each.base)) {
+                        const JournalDay day{year, number, d};
+                        if (!first || day < *first) first = day;
+                        break;
+                    }
+            }
         }
     }
-    indicator.firstValue = first;
-    return first;
+    return *indicator.firstValue;
 }
 
 bool RecordedDays::dayRecorded(const std::string& month, const std::string& division, int day) const {
