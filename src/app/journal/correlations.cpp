@@ -203,14 +203,18 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     size_t days = 0;
     for (const HistoryMonth& month : run) days += static_cast<size_t>(month.days);
+    std::vector<const std::vector<bool>*> heldDays;
+    for (const HistoryMonth& month : run) heldDays.push_back(&recorded.recordedDaysOf(month.month, key));
     std::vector<CorrelSeries> all;
     Json definitions = app.dailyIndicators;
     forEachDefinition(definitions, [&](Json&, const std::string& name) {
         CorrelSeries series{name, {}, 0};
         series.values.reserve(days);
+        const RecordedDays::Reading reading = recorded.readingOf(name);
         // A day that is not recorded for the indicator is no measurement: it pairs with nothing.
-        for (const HistoryMonth& month : run) {
-            const std::vector<bool>& held = recorded.recordedDaysOf(month.month, key);
+        for (size_t m = 0; m < run.size(); ++m) {
+            const HistoryMonth& month = run[m];
+            const std::vector<bool>& held = *heldDays[m];
             const int first = recorded.firstDayOf(month.month, key, name);
             const Json* stored = month.record ? qv::member(*month.record, name) : nullptr;
             for (int day = 1; day <= month.days; ++day) {
@@ -218,7 +222,7 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
                     series.values.push_back(kNaN);
                     continue;
                 }
-                series.values.push_back(recorded.numberOf(name, stored ? dayEntry(*stored, day) : nullptr));
+                series.values.push_back(RecordedDays::numberOf(reading, stored ? dayEntry(*stored, day) : nullptr));
                 series.last = static_cast<int>(series.values.size());
             }
         }

@@ -51,12 +51,6 @@ bool holdsOlderValue(const Json* entry, const std::string& itype, double base) {
     return n && *n > base && *n > 0;
 }
 
-bool holdsNote(const Json& division, int day) {
-    const Json* notes = qv::member(division, "notes");
-    const Json* note = notes ? dayEntry(*notes, day) : nullptr;
-    return note && note->is_string() && !note->get<std::string>().empty();
-}
-
 const Json* listOf(const Json& division, const std::string& name) { return qv::member(division, name); }
 
 bool hasRecordedDaysKey(const Json& division) {
@@ -231,7 +225,6 @@ RecordedDays::RecordedDays(const Json& didata, const Json& indicators, const eng
         indicator.base = indicator.itype == "yesno" ? 0 : limitsOf(definition).base;
         indicator.addedOn = parseJournalDay(qv::member(definition, kAddedOnKey));
         indicators_.emplace(name->get<std::string>(), std::move(indicator));
-        names_.push_back(name->get<std::string>());
     }
 }
 
@@ -242,9 +235,10 @@ const Json* RecordedDays::division(const std::string& month, const std::string& 
     return found && found->is_object() ? found : nullptr;
 }
 
-const std::vector<bool>& RecordedDays::recordedDaysOf(const std::string& month, const std::string& key) const {
+const RecordedDays::MonthDivision& RecordedDays::monthDivision(const std::string& month, const std::string& key) const {
     const std::string cacheKey = month + "/" + key;
     if (const auto known = days_.find(cacheKey); known != days_.end()) return known->second;
+    MonthDivision found;
     std::vector<bool> flags(kMaxDay + 1, false);
     const int number = monthNumberOf(month);
     const int year = expectedYear(now_, month);
@@ -252,23 +246,37 @@ const std::vector<bool>& RecordedDays::recordedDaysOf(const std::string& month, 
     const bool current = number == now_.month;
     if (current) last = std::min(last, now_.day);
     if (const Json* record = division(month, key)) {
+        found.record = record;
         if (const Json* listed = qv::member(*record, kRecordedDaysKey); listed && listed->is_array()) {
+            found.listed = true;
             for (const Json& entry : *listed)
                 if (const auto d = finiteNumber(&entry); d && *d >= 1 && *d <= last && *d == std::floor(*d))
                     flags[static_cast<size_t>(*d)] = true;
         } else {
-            for (int d = 1; d <= last; ++d) {
-                bool held = holdsNote(*record, d);
-                for (size_t i = 0; i < names_.size() && !held; ++i) {
-                    const Indicator& indicator = indicators_.at(names_[i]);
-                    const Json* list = listOf(*record, names_[i]);
-                    held = list && holdsOlderValue(dayEntry(*list, d), indicator.itype, indicator.base);
+            // An older file: the days its notes and values show, read member by member.
+            for (auto member = record->begin(); member != record->end(); ++member) {
+                if (member.key() == "notes") {
+                    for (int d = 1; d <= last; ++d) {
+                        const Json* note = dayEntry(member.value(), d);
+                        if (note && note->is_string() && !note->get<std::string>().empty()) flags[static_cast<size_t>(d)] = true;
+                    }
+                    continue;
                 }
-                flags[static_cast<size_t>(d)] = held;
+                const auto indicator = indicators_.find(member.key());
+                if (indicator == indicators_.end()) continue;
+                for (int d = 1; d <= last; ++d)
+                    if (!flags[static_cast<size_t>(d)] &&
+                        holdsOlderValue(dayEntry(member.value(), d), indicator->second.itype, indicator->second.base))
+                        flags[static_cast<size_t>(d)] = true;
             }
         }
     }
-    return days_.emplace(cacheKey, std::move(flags)).first->second;
+    found.days = std::move(flags);
+    return days_.emplace(cacheKey, std::move(found)).first->second;
+}
+
+const std::vector<bool>& RecordedDays::recordedDaysOf(const std::string& month, const std::string& key) const {
+    return monthDivision(month, key).days;
 }
 
 std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name) const {
@@ -318,8 +326,7 @@ int RecordedDays::firstDayOf(const std::string& month, const std::string& key, c
     const Indicator& indicator = found->second;
     std::optional<JournalDay> start = indicator.addedOn;
     if (!start) {
-        const Json* record = division(month, key);
-        if (record && hasRecordedDaysKey(*record)) return 1;
+        if (monthDivision(month, key).listed) return 1;
         start = firstValueOf(name, indicator);
         if (!start) return kNever;
     }
@@ -334,24 +341,32 @@ bool RecordedDays::isRecorded(const std::string& month, const std::string& key, 
     return dayRecorded(month, key, day) && day >= firstDayOf(month, key, name);
 }
 
-Json RecordedDays::valueOf(const std::string& name, const Json* entry) const {
+RecordedDays::Reading RecordedDays::readingOf(const std::string& name) const {
     const auto found = indicators_.find(name);
-    if (found != indicators_.end() && found->second.itype == "yesno") return Json(isYes(entry));
+    if (found == indicators_.end()) return {};
+    return {found->second.itype == "yesno", found->second.base};
+}
+
+Json RecordedDays::valueOf(const Reading& reading, const Json* entry) {
+    if (reading.yesno) return Json(isYes(entry));
     if (entry && entry->is_boolean() && entry->get<bool>()) return Json(1);
     if (const auto n = finiteNumber(entry)) return entry->is_number() ? *entry : qv::numberJson(*n);
     // Something that is no number at all (only a damaged file holds one) is shown as it is.
     if (entry && !entry->is_null() && !entry->is_boolean()) return *entry;
-    return qv::numberJson(found != indicators_.end() ? found->second.base : 0);
+    return qv::numberJson(reading.base);
 }
 
-double RecordedDays::numberOf(const std::string& name, const Json* entry) const {
-    const auto found = indicators_.find(name);
-    if (found != indicators_.end() && found->second.itype == "yesno") return isYes(entry) ? 1 : 0;
+double RecordedDays::numberOf(const Reading& reading, const Json* entry) {
+    if (reading.yesno) return isYes(entry) ? 1 : 0;
     if (entry && entry->is_boolean() && entry->get<bool>()) return 1;
+    if (entry && entry->is_number()) {
+        const double v = entry->get<double>();
+        return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
     if (const auto n = finiteNumber(entry)) return *n;
     // Something that is no number at all (only a damaged file holds one) is no measurement.
     if (entry && !entry->is_null() && !entry->is_boolean()) return std::numeric_limits<double>::quiet_NaN();
-    return found != indicators_.end() ? found->second.base : 0;
+    return reading.base;
 }
 
 std::optional<Json> RecordedDays::recordedValue(const std::string& month, const std::string& key,
@@ -369,8 +384,9 @@ Json RecordedDays::recordedList(const std::string& month, const std::string& key
     const int first = firstDayOf(month, key, name);
     const Json* record = division(month, key);
     const Json* stored = record ? listOf(*record, name) : nullptr;
+    const Reading reading = readingOf(name);
     for (int day = 1; day <= std::min(lastDay, kMaxDay); ++day)
-        list.push_back(held[static_cast<size_t>(day)] && day >= first ? valueOf(name, stored ? dayEntry(*stored, day) : nullptr)
+        list.push_back(held[static_cast<size_t>(day)] && day >= first ? valueOf(reading, stored ? dayEntry(*stored, day) : nullptr)
                                                                       : Json());
     return list;
 }
@@ -390,13 +406,14 @@ Json recordedHistories(JournalState& app, const std::vector<std::string>& names,
     Json histories = Json::object();
     for (const std::string& name : names) {
         Json history = Json::array();
+        const RecordedDays::Reading reading = recorded.readingOf(name);
         for (const HistoryMonth& month : run) {
             const std::vector<bool>& days = recorded.recordedDaysOf(month.month, key);
             const int first = recorded.firstDayOf(month.month, key, name);
             const Json* list = month.record ? listOf(*month.record, name) : nullptr;
             for (int day = 1; day <= month.days; ++day)
                 history.push_back(days[static_cast<size_t>(day)] && day >= first
-                                      ? recorded.valueOf(name, list ? dayEntry(*list, day) : nullptr)
+                                      ? RecordedDays::valueOf(reading, list ? dayEntry(*list, day) : nullptr)
                                       : Json());
         }
         histories[name] = std::move(history);

@@ -104,10 +104,18 @@ public:
     // counts (32 when none: it did not exist yet, or never showed a value in an older file).
     const std::vector<bool>& recordedDaysOf(const std::string& month, const std::string& division) const;
     int firstDayOf(const std::string& month, const std::string& division, const std::string& name) const;
-    // What a stored entry of name reads as on a recorded day: recordedValue's rule, and the same
-    // as a number (yes 1, no 0; NaN for a text or other entry that reads as no number).
-    Json valueOf(const std::string& name, const Json* entry) const;
-    double numberOf(const std::string& name, const Json* entry) const;
+    // What a stored entry of an indicator reads as on a recorded day: recordedValue's rule, and
+    // the same as a number (yes 1, no 0; NaN for a text or other entry that reads as no number).
+    // A Reading is what that takes of the indicator's definition, looked up once for a walk.
+    struct Reading {
+        bool yesno = false;
+        double base = 0;
+    };
+    Reading readingOf(const std::string& name) const;
+    static Json valueOf(const Reading& reading, const Json* entry);
+    static double numberOf(const Reading& reading, const Json* entry);
+    Json valueOf(const std::string& name, const Json* entry) const { return valueOf(readingOf(name), entry); }
+    double numberOf(const std::string& name, const Json* entry) const { return numberOf(readingOf(name), entry); }
 
 private:
     struct Indicator {
@@ -116,14 +124,20 @@ private:
         std::optional<JournalDay> addedOn;
         mutable std::optional<std::optional<JournalDay>> firstValue;  // worked out when first asked
     };
+    // What the reader knows of one month's division once it has looked.
+    struct MonthDivision {
+        std::vector<bool> days;        // [day] for day 1..31 holds an entry
+        const Json* record = nullptr;  // the division record (of a month of its expected year)
+        bool listed = false;           // it lists its recorded days (else they are read by values)
+    };
+    const MonthDivision& monthDivision(const std::string& month, const std::string& key) const;
     const Json* division(const std::string& month, const std::string& key) const;
     std::optional<JournalDay> firstValueOf(const std::string& name, const Indicator& indicator) const;
 
     const Json& didata_;
     engine::LocalDateTime now_;
     std::map<std::string, Indicator> indicators_;
-    std::vector<std::string> names_;
-    mutable std::map<std::string, std::vector<bool>> days_;  // "Mar/R" -> day 1..31 at [day]
+    mutable std::map<std::string, MonthDivision> days_;  // by "Mar/R"
 };
 
 // name -> recorded history of the division, laid out as getAllPrevMonths lays it out (the same
