@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/journal/blackboard.h"
+#include "app/journal/calendar_days.h"
 #include "app/journal/day_lists.h"
 #include "app/journal/journal_store.h"
-#include "app/journal/report_rules.h"
 
 namespace app {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/journal/calendar_days.h"
 #include "app/journal/correlations.h"
 #include "app/journal/recorded_days.h"
 #include "engine/scene/clock.h"
@@ -28,8 +29,6 @@ struct CalendarDay {
     int year = 2000, month = 1, day = 1;
     bool operator==(const CalendarDay&) const = default;
 };
-
-int daysInMonth(int year, int month);
 
 // The days a report covers, oldest first, ending today: this month from the 1st; the last 28
 // days; or this month and the two before it from the 1st of the first.
