@@ -139,6 +139,7 @@ int runWindow(const Options& options, const nlohmann::json& buildSettings) {
     engine::Renderer renderer(config.assetsFolder, log);
     // Made once for the run and destroyed after the journal.
     engine::NativeServices services = engine::makeNativeServices(engine, false);
+    services.bringForward = [window = sdl.window] { bringToFront(window); };
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
     const auto instance = becomeTheInstance(engine, [window = sdl.window] { bringToFront(window); });
     // Dropbox's answer to the sign-in may come straight from the browser to the loopback listener:

@@ -87,7 +87,8 @@ int runHeadless(const Options& options, const nlohmann::json& buildSettings) {
     std::shared_ptr<void> app = startApplication(engine, buildSettings, services);
     const auto instance = options.singleInstance ? becomeTheInstance(engine) : nullptr;
     openStartAddress(engine, options.address);
-    ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); }});
+    ScriptRunner runner({engine, clock, wall, renderer, options.shots, std::cerr, [] { return int(caughtSignal); },
+                         services.notifier.get()});
     int status = options.script ? runner.run(script.commands) : runner.runUntilExit();
     if (status == kExitOk && anySaveFailed(app)) {
         std::cerr << "rozazed: a save failed during the run; see the log\n";

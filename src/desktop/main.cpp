@@ -6,6 +6,7 @@
 #include "desktop/desktop_shell.h"
 #include "desktop/headless.h"
 #include "desktop/options.h"
+#include "desktop/remind.h"
 #include "desktop/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return kExitOk;
     }
+    if (options.remind) return runRemind(options);
     // A journal already running for this user takes the address (or just stays the one journal).
     if (options.singleInstance || !options.headless) {
         if (const auto socket = instanceSocketPath(); socket && handOverAddress(*socket, options.address.value_or(""))) {

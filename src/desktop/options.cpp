@@ -85,6 +85,7 @@ void checkMode(const Options& o, const std::vector<std::string>& given) {
         if (headlessOnly && !o.headless) throw BadOption{name + " works only with --headless"};
         if (name == "--window-shot" && o.headless) throw BadOption{"--window-shot works only in the window"};
     }
+    if (o.remind && (o.headless || o.address)) throw BadOption{"--remind takes neither --headless nor an address"};
 }
 
 }  // namespace
@@ -101,11 +102,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 name.resize(eq);
             }
             if (name == "--headless" || name == "--help" || name == "-h" || name == "--version" ||
-                name == "--single-instance") {
+                name == "--single-instance" || name == "--remind") {
                 if (value) throw BadOption{name + " takes no value"};
                 bool& flag = name == "--headless"  ? out.options.headless
                              : name == "--version" ? out.options.version
                              : name == "--single-instance" ? out.options.singleInstance
+                             : name == "--remind"          ? out.options.remind
                                                            : out.options.help;
                 flag = true;
                 continue;
@@ -141,6 +143,8 @@ std::string usageText() {
            "  --settings FILE     build settings (JSON object); without it every outside service is off\n"
            "  --environment ENV   device (default) or simulator\n"
            "  --version           print the version and exit\n"
+           "  --remind            show the daily reminder when it is on and today holds no entry, then exit\n"
+           "                      (reads the documents folder only; the reminder's systemd timer runs it)\n"
            "  ADDRESS             an address of the journal's own scheme: handed to the journal already\n"
            "                      running for this user (which then gets it), or opened at start\n"
            "Headless only:\n"

@@ -16,6 +16,8 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    // Show the daily reminder when today holds no entry, and exit (the systemd timer runs it).
+    bool remind = false;
     // An address of the journal's scheme given on the command line (the desktop opens the journal
     // with one): handed to the running journal, or opened by this one at start.
     std::optional<std::string> address;

@@ -247,7 +247,9 @@ ScriptRunner::Result ScriptRunner::dump(const std::string& name) {
     Result failure;
     const auto path = shotPath(name, ".txt", failure);
     if (!path) return failure;
-    const std::string text = dumpText(visibleObjects(s_.engine.root(), s_.engine.metrics()));
+    std::string text = dumpText(visibleObjects(s_.engine.root(), s_.engine.metrics()));
+    if (s_.notifier)
+        for (const engine::Notification& sent : s_.notifier->sent()) text += engine::describeNotification(sent) + "\n";
     if (!engine::atomicWriteFile(*path, text)) return Failure{2, "dump: could not write " + path->string()};
     return std::nullopt;
 }

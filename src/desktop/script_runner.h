@@ -12,6 +12,7 @@
 #include "desktop/script.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/services/notifications/notifier.h"
 
 namespace desktop {
 
@@ -25,6 +26,8 @@ struct RunnerSetup {
     // Polled between commands and loop turns: the number of a signal that asks the run to end
     // cleanly (the exit event is raised first), or 0.
     std::function<int()> pendingSignal = [] { return 0; };
+    // The notifications the journal sent, listed at the end of each dump; none: not listed.
+    const engine::Notifier* notifier = nullptr;
 };
 
 // Virtual time between the down and the up of a tap, and between the moves of a drag.

@@ -2,6 +2,7 @@
 #include "app/lifecycle/startup.h"
 
 #include "app/journal/journal_start.h"
+#include "app/lifecycle/daily_reminder.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/lifecycle/save_on_exit.h"
 #include "engine/engine.h"
@@ -126,6 +127,7 @@ std::shared_ptr<App> startJournal(engine::Engine& engine, const nlohmann::json& 
     if (services) app->QV.dialogs.busyIndicator = services->busy.get();
     connectModules(*app);
     runStartup(*app);
+    startDailyReminder(*app);
     return app;
 }
 

@@ -1,4 +1,4 @@
-// The settings panel, laid over the current screen: the PIN and Dropbox switches, the ways to
+// The settings panel, laid over the current screen: the PIN, Dropbox and reminder switches, the ways to
 // the order, colour and division screens, the graph midline and header, "Delete all data", the
 // reload from Dropbox, the version line and the hidden developer tap area.
 #include "app/screens/settings.h"
@@ -9,7 +9,9 @@
 #include "app/app.h"
 #include "app/backup/dropbox_connection.h"
 #include "app/journal/month_data.h"
+#include "app/journal/reminder_rules.h"
 #include "app/journal/settings_rules.h"
+#include "app/lifecycle/daily_reminder.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/screens/app_dialogs.h"
 #include "app/screens/order_panel.h"
@@ -27,9 +29,10 @@ namespace app {
 namespace {
 
 // Heights of the rows on a 1920-unit screen; taller screens spread them (rowY).
-constexpr double kTitleY = 150, kPinY = 320, kDropboxY = 460, kSortY = 610, kColorsY = 750, kDivisionsY = 890;
-constexpr double kMidHeadY = 1040, kMidChoiceY = 1130, kHeaderY = 1290, kUidY = 1400, kDeleteY = 1510;
+constexpr double kTitleY = 150, kPinY = 300, kDropboxY = 420, kRemindY = 540, kSortY = 670, kColorsY = 800;
+constexpr double kDivisionsY = 930, kMidHeadY = 1060, kMidChoiceY = 1150, kHeaderY = 1290, kUidY = 1400, kDeleteY = 1510;
 constexpr double kReloadY = 1650;
+constexpr double kRemindTimeX = 560;
 constexpr double kLabelX = 90, kIconX = 800, kHelpX = 960, kIcon = 110;
 constexpr double kDevArea = 160;
 constexpr int64_t kDeleteDelayMs = 50;
@@ -158,6 +161,28 @@ void deleteAll(App& app) {
     });
 }
 
+// The reminder's time of day, typed as HH:MM when its text is tapped.
+void buildRemindTime(App& app, engine::Group& panel, double y) {
+    auto time = panel.newText(reminderTime(app.lobal), kRemindTimeX, y, app.QV.QVvars.labelFontB, 60);
+    time->align = engine::TextAlign::Center;
+    time->fill = kWhite;
+    time->name = "settings:remind-time";
+    std::weak_ptr<engine::Text> link = time;
+    onTap(*time, [&app, link] {
+        APPgetText(app, "Remind me at (HH:MM)", reminderTime(app.lobal), [&app, link](const std::string& typed) {
+            const std::string text = qv::trim(typed);
+            if (!parseTimeOfDay(text)) {
+                qv::alert(app.QV, "Not a time", "Type the time of day as HH:MM, for example 20:00.");
+                return;
+            }
+            app.lobal[kRemindTimeKey] = text;
+            app.lobal[kRemindTimeKey] = reminderTime(app.lobal);  // "8:05" kept as "08:05"
+            if (auto shown = link.lock()) shown->setText(reminderTime(app.lobal));
+            reminderSwitched(app);
+        });
+    });
+}
+
 void buildSwitches(const SettingsPtr& s, engine::Group& panel) {
     App& app = s->app;
     const engine::ScreenMetrics& m = app.engine().metrics();
@@ -187,6 +212,11 @@ void buildSwitches(const SettingsPtr& s, engine::Group& panel) {
             else app.QV.log.line("settings: the Dropbox connection is not built yet");
         }
     });
+    addSwitch("Remind me:", "settings:remind", rowY(m, kRemindY), kRemindKey, [&app](bool on) {
+        app.lobal[kRemindKey] = on;
+        reminderSwitched(app);
+    });
+    buildRemindTime(app, panel, rowY(m, kRemindY));
 }
 
 void buildMidline(const SettingsPtr& s, engine::Group& panel) {

@@ -168,12 +168,12 @@ std::vector<Step> makeScenes() {
         settingsStep("In the settings: lock the journal with a PIN, save to and reload from Dropbox, sort "
                      "the indicators, choose the colours and divide the day into time slots.",
                      kLower,
-                     {at({"settings:pin"}, -90, kMid, {{0.426, -0.319}, {0.426, -0.322}, {0.426, -0.322}}), at({"settings:dropbox"}, -90, kMid, {{0.426, -0.250}, {0.426, -0.252}, {0.426, -0.252}}),
-                      at({"settings:sort"}, -90, kMid, {{0.324, -0.175}, {0.324, -0.176}, {0.324, -0.176}}), at({"settings:colors"}, -90, kMid, {{0.324, -0.105}, {0.324, -0.106}, {0.324, -0.106}}),
-                      at({"settings:divisions"}, -90, kMid, {{0.324, -0.035}, {0.324, -0.035}, {0.324, -0.035}})}));
+                     {at({"settings:pin"}, -90, kMid, {{0.426, -0.329}, {0.426, -0.332}, {0.426, -0.332}}), at({"settings:dropbox"}, -90, kMid, {{0.426, -0.270}, {0.426, -0.272}, {0.426, -0.272}}),
+                      at({"settings:sort"}, -90, kMid, {{0.324, -0.145}, {0.324, -0.146}, {0.324, -0.146}}), at({"settings:colors"}, -90, kMid, {{0.324, -0.080}, {0.324, -0.081}, {0.324, -0.081}}),
+                      at({"settings:divisions"}, -90, kMid, {{0.324, -0.015}, {0.324, -0.015}, {0.324, -0.015}})}));
     steps.push_back(
         settingsStep("The small graphs can label their y axis: no label, a vertical one or a horizontal one.", kLower,
-                     {at({"settings:mid-frame"}, 0, kMid, {{0.296, 0.132}, {0.296, 0.124}, {0.296, 0.123}})}));
+                     {at({"settings:mid-frame"}, 0, kMid, {{0.296, 0.142}, {0.296, 0.134}, {0.296, 0.133}})}));
     steps.push_back(settingsStep("Give the graph page a header of your own: your name, a record number or any text.",
                                  kLower, {at({"settings:header"}, 0, kMid, {{0.000, 0.214}, {0.000, 0.207}, {0.000, 0.206}})}));
     steps.push_back(settingsStep("To start over, delete all data here. Deleted data cannot be recovered.", kUpper,

@@ -18,6 +18,9 @@ NativeServices makeNativeServices(Engine& engine, bool headless) {
     services.credentials = openCredentialStore(credentials, log);
     services.mail = makeMailComposer(engine.files(), *services.launcher, log, post);
     services.browser = makeUrlOpener(*services.launcher, log);
+    if (headless) services.notifier = std::make_unique<RecordingNotifier>(log);
+    else services.notifier = makeDesktopNotifier(log, post);
+    services.userTimers = makeSystemdUserTimers(log, post, "systemctl", !headless);
     if (!headless) services.viewer = makeFileViewer(*services.launcher, log, post);
     services.device = makeDesktopDevice(engine.config().device, log, [&engine] { engine.requestExit(); });
     services.busy = std::make_unique<BusyIndicator>(engine);

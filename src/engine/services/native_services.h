@@ -3,6 +3,7 @@
 // the engine and before the app, and destroys them before the engine. Headless and window runs
 // differ only here: headless, helper programs are not started (the launch is logged) and secrets
 // stay in the documents folder's private file rather than the desktop's keyring.
+#include <functional>
 #include <memory>
 
 #include "engine/widgets/busy_indicator.h"
@@ -14,6 +15,8 @@
 #include "engine/services/http/loopback_listener.h"
 #include "engine/services/launcher.h"
 #include "engine/services/mail/mail_composer.h"
+#include "engine/services/notifications/notifier.h"
+#include "engine/services/user_timers/user_timers.h"
 #include "engine/services/browser/file_viewer.h"
 #include "engine/services/browser/url_opener.h"
 #include "engine/services/zip/zip_service.h"
@@ -29,6 +32,10 @@ struct NativeServices {
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<MailComposer> mail;
     std::unique_ptr<UrlOpener> browser;
+    std::unique_ptr<Notifier> notifier;  // headless: recorded, for the runner's dump
+    std::unique_ptr<UserTimers> userTimers;  // headless: units written, systemctl only logged
+    // Brings the window forward (the window shell sets it; empty headless).
+    std::function<void()> bringForward;
     std::unique_ptr<FileViewer> viewer;  // the window only: null headless
     std::unique_ptr<Device> device;
     std::unique_ptr<BusyIndicator> busy;
