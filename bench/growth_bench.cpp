@@ -4,7 +4,6 @@
 // indicators or twice the characters, about twice the time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,15 +12,16 @@
 #include "app/outputs/pdf_report.h"
 #include "app/lifecycle/startup.h"
 #include "engine/engine.h"
+#include "engine/render/renderer.h"
 #include "engine/services/native_services.h"
 #include "support/engine_config.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
 using app::Json;
-using Clock = std::chrono::steady_clock;
 
 struct Shape {
     int indicators = 40;
@@ -86,18 +86,19 @@ struct Journal {
         engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, *files, log));
         services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
     }
-    // The start-up up to the home scene shown, in milliseconds.
-    double start() {
-        const Clock::time_point begin = Clock::now();
+    // The start-up up to the home screen drawn.
+    void start() {
         journal = app::startJournal(*engine, nlohmann::json::object(), services.get());
         engine->advance(ticks, 34);
-        return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        engine::Renderer renderer(engine->config().assetsFolder, log);
+        benchmark::DoNotOptimize(renderer.renderFrame(engine->root(), engine->metrics()));
     }
     ~Journal() {
         journal.reset();
         services.reset();
         engine.reset();
     }
+    bool mailed() const { return std::filesystem::exists(folders.temporary() / "outgoing_mail.eml"); }
     // Runs the loop a frame at a time until done holds (at most ten minutes of virtual time).
     void runUntil(const std::function<bool()>& done) {
         for (int frames = 0; !done() && frames < 18000; ++frames) engine->advance(ticks, 33);
@@ -117,14 +118,20 @@ struct Journal {
 void exportOnce(benchmark::State& state, const Shape& shape) {
     for (auto _ : state) {
         state.PauseTiming();
-        Journal j(shape);
-        j.start();
-        const auto mail = j.folders.temporary() / "outgoing_mail.eml";
+        auto j = std::make_unique<Journal>(shape);
+        j->start();
+        // The export is done when its archive is handed to the mail program (or told to be
+        // attached by hand where there is none): an alert is up.
+        const auto told = [&] { return qv::OverlaySlots::holds(j->journal->QV.overlays.alertGroup) || j->mailed(); };
         state.ResumeTiming();
-        app::emailData(*j.journal);
-        j.runUntil([&] { return std::filesystem::exists(mail); });
-        if (!std::filesystem::exists(mail)) state.SkipWithError("the mail was never written");
+        app::emailData(*j->journal);
+        j->runUntil(told);
         state.PauseTiming();
+        const bool done = told();
+        state.counters["mailed"] = j->mailed() ? 1 : 0;
+        j.reset();
+        state.ResumeTiming();
+        if (!done) state.SkipWithError("the export never ended");
     }
 }
 
@@ -150,10 +157,12 @@ void BM_ReportByDivisionNameLength(benchmark::State& state) {
 void BM_StartUpByNoteWordLength(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        Journal j({.noteWordLength = static_cast<size_t>(state.range(0))});
+        auto j = std::make_unique<Journal>(Shape{.noteWordLength = static_cast<size_t>(state.range(0))});
         state.ResumeTiming();
-        j.start();
+        j->start();
         state.PauseTiming();
+        j.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/text_layout.h"
 #include "engine/widgets/text_caret.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ std::vector<size_t> boundaries(const std::string& text) {
 // The kept lines read exactly as one Pango layout of the whole text: its box, the caret at each
 // place and the character under each point.
 void expectReadsAsOneLayout(const TextLines& lines, const std::string& text, const std::string& what) {
-    const TextExtent whole = measureText(text, kFont, kSize, kWidth);
+    const TextExtent whole = measureOneLayout(text, kFont, kSize, kWidth, TextAlign::Left);
     EXPECT_NEAR(lines.extent().width, whole.width, 1e-6) << what;
     EXPECT_NEAR(lines.extent().height, whole.height, 1e-6) << what;
     for (const size_t i : boundaries(text)) {
@@ -107,6 +108,30 @@ TEST(TextLines, EditsInPlaceReadAsTheNewTextLaidOutAfresh) {
         text.replace(at, std::min(e.erase, text.size() - at), e.insert);
         lines.update(text, kFont, kSize, kWidth);
         expectReadsAsOneLayout(lines, text, e.what);
+    }
+}
+
+// Long wrapped texts are measured and drawn line by line: centred or to the right they read as one
+// layout too, and lines made only down to a height are the whole text's first lines.
+TEST(TextLines, AlignedOrShownToAHeightTheyReadAsOneLayout) {
+    const std::string text = words(6000) + "\n" + std::string(3000, 'w') + " end";
+    for (const TextAlign align : {TextAlign::Center, TextAlign::Right}) {
+        TextLines lines;
+        lines.update(text, kFont, kSize, kWidth, align);
+        const TextExtent whole = measureOneLayout(text, kFont, kSize, kWidth, align);
+        EXPECT_NEAR(lines.extent().width, whole.width, 1e-6);
+        EXPECT_NEAR(lines.extent().height, whole.height, 1e-6);
+        EXPECT_NEAR(measureText(text, kFont, kSize, kWidth, align).height, whole.height, 1e-6);
+    }
+    TextLines all, shown;
+    all.update(text, kFont, kSize, kWidth);
+    shown.update(text, kFont, kSize, kWidth, TextAlign::Left, 300);
+    EXPECT_GT(shown.extent().height, 300);
+    EXPECT_LT(shown.lineCount() * 10, all.lineCount()) << "only what the height shows is laid out";
+    EXPECT_NEAR(measureShownText(text, kFont, kSize, kWidth, TextAlign::Left, 300).height, shown.extent().height, 1e-6);
+    for (size_t i = 0; all.caretPlace(i).y < 300; i += 7) {
+        ASSERT_NEAR(shown.caretPlace(i).x, all.caretPlace(i).x, 1e-6) << i;
+        ASSERT_NEAR(shown.caretPlace(i).y, all.caretPlace(i).y, 1e-6) << i;
     }
 }
 

@@ -103,8 +103,13 @@ void setFittedLine(engine::Text& text, const std::string& content, double size, 
 std::string cutToWidth(const std::string& text, const std::string& font, double size, double width) {
     if (widthOf(text, font, size) <= width) return text;
     const std::vector<size_t> starts = characterStarts(text);
+    // The cut lies before the first head (of 64, 128, 256, ... characters) that is already too
+    // wide, so a long text costs what the width shows, not what the text holds.
+    size_t bound = std::min<size_t>(64, starts.size() - 1);
+    while (bound < starts.size() - 1 && widthOf(head(text, starts, bound), font, size) <= width)
+        bound = std::min(bound * 2, starts.size() - 1);
     // The longest head that fits with its ellipsis: binary search over the character count.
-    size_t low = 0, high = starts.size() - 1;
+    size_t low = 0, high = bound;
     while (low < high) {
         const size_t mid = (low + high + 1) / 2;
         if (widthOf(head(text, starts, mid) + kEllipsis, font, size) <= width)

@@ -2,34 +2,28 @@
 // Text layout with Pango, shared by Text's bounds and the renderer so both agree to the unit.
 #include <string>
 
+#include "engine/render/pango_layouts.h"
 #include "engine/scene/display.h"
-
-typedef struct _PangoLayout PangoLayout;
-typedef struct _cairo cairo_t;
 
 namespace engine {
 
-// Size of laid-out text in content units: width and height of its box.
-struct TextExtent {
-    double width = 0, height = 0;
-};
+// Wrapped texts longer than this many bytes are laid out line by line (TextLines), in time that
+// grows with their length; shorter ones in one layout.
+inline constexpr size_t kLongTextBytes = 2048;
 
-// Starts setting up the fonts (the font configuration, the font map, Roboto's faces) on a thread
-// of its own, so that the program reads its files meanwhile; the first text laid out takes the
-// result over, waiting for it if need be. Without this call the first text sets them up itself.
-void startFontSetUp();
-
-// Lays out text as Text objects draw it; cached, so repeated calls are cheap.
+// Lays out text as Text objects draw it; cached, so repeated calls are cheap. A wrapped text of
+// any length costs time in proportion to its length.
 TextExtent measureText(const std::string& text, const std::string& font, double size, double wrapWidth,
                        TextAlign align = TextAlign::Left);
+
+// measureText of what a box shownHeight tall shows of a wrapped text: its lines are laid out
+// only as far as they reach into the box (with a line or two more), so a text that fills the box
+// many times over costs what the box shows. The height is that of the lines laid out.
+TextExtent measureShownText(const std::string& text, const std::string& font, double size, double wrapWidth,
+                            TextAlign align, double shownHeight);
 
 // Whether text's first strong letter is of a right-to-left script, as the layout decides a
 // paragraph's direction.
 bool readsRightToLeft(const std::string& text);
-
-// A Pango layout for cr set up with the text, font ("Roboto-Regular", "Roboto-Bold" or a family
-// name), size in content units, wrapping width (0 = none) and alignment. Caller unrefs it.
-PangoLayout* createTextLayout(cairo_t* cr, const std::string& text, const std::string& font, double size,
-                              double wrapWidth, TextAlign align);
 
 }  // namespace engine

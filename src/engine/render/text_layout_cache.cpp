@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/render/text_layout.h"
+#include "engine/render/text_lines.h"
 
 namespace engine {
 namespace {
@@ -24,6 +25,7 @@ size_t TextLayoutCache::KeyHash::operator()(const Key& key) const {
     mix(std::hash<std::string>{}(key.font));
     mix(std::hash<double>{}(key.size));
     mix(std::hash<double>{}(key.width));
+    mix(std::hash<double>{}(key.height));
     mix(static_cast<size_t>(key.align));
     return h;
 }
@@ -33,20 +35,35 @@ TextLayoutCache::TextLayoutCache()
       reference_(cairo_create(referenceSurface_)) {}
 
 TextLayoutCache::~TextLayoutCache() {
-    for (auto& [key, entry] : entries_) g_object_unref(entry.layout);
+    for (auto& [key, entry] : entries_)
+        if (entry.layout) g_object_unref(entry.layout);
     cairo_destroy(reference_);
     cairo_surface_destroy(referenceSurface_);
 }
 
-PangoLayout* TextLayoutCache::layoutFor(const Text& text) {
-    Key key{text.text(), text.font, text.size, text.width, text.align};
+TextLayoutCache::Entry& TextLayoutCache::entryFor(const Text& text, bool lineByLine) {
+    // A layout of the whole text does not depend on the box's height; lines made down to it do.
+    Key key{text.text(), text.font, text.size, text.width, lineByLine ? text.height : 0, text.align};
     auto found = entries_.find(key);
     if (found == entries_.end()) {
-        PangoLayout* layout = createTextLayout(reference_, key.text, key.font, key.size, key.width, key.align);
-        found = entries_.emplace(std::move(key), Entry{layout, frame_}).first;
+        Entry entry;
+        if (lineByLine) {
+            entry.lines = std::make_unique<TextLines>();
+            entry.lines->update(key.text, key.font, key.size, key.width, key.align, key.height);
+        } else {
+            entry.layout = createTextLayout(reference_, key.text, key.font, key.size, key.width, key.align);
+        }
+        found = entries_.emplace(std::move(key), std::move(entry)).first;
     }
     found->second.lastUsed = frame_;
-    return found->second.layout;
+    return found->second;
+}
+
+PangoLayout* TextLayoutCache::layoutFor(const Text& text) { return entryFor(text, false).layout; }
+
+const TextLines* TextLayoutCache::linesFor(const Text& text) {
+    if (text.width <= 0 || text.text().size() <= kLongTextBytes) return nullptr;
+    return entryFor(text, true).lines.get();
 }
 
 void TextLayoutCache::endFrame() {
@@ -54,7 +71,7 @@ void TextLayoutCache::endFrame() {
     const uint64_t idle = entries_.size() > kSoftLimit ? 2 : kIdleFrames;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > idle) {
-            g_object_unref(it->second.layout);
+            if (it->second.layout) g_object_unref(it->second.layout);
             it = entries_.erase(it);
         } else {
             ++it;

@@ -2,6 +2,7 @@
 // Pango layouts kept between frames: laying out text is the dearest part of a frame, and most
 // texts do not change from one frame to the next.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace engine {
+
+class TextLines;
 
 class TextLayoutCache {
 public:
@@ -24,6 +27,9 @@ public:
     // Owned by the cache and valid until the next endFrame(). Layouts are made on an unscaled
     // context, as measureText makes them, so drawn text fills exactly the box Text reports.
     PangoLayout* layoutFor(const Text& text);
+    // A long wrapped text kept line by line instead (see kLongTextBytes), made only as far down
+    // as its box shows when it has a height; nothing for other texts. Valid as layoutFor's.
+    const TextLines* linesFor(const Text& text);
     // Drops layouts no frame has used for a while.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -31,7 +37,7 @@ public:
 private:
     struct Key {
         std::string text, font;
-        double size, width;
+        double size, width, height;
         TextAlign align;
         bool operator==(const Key&) const = default;
     };
@@ -40,8 +46,10 @@ private:
     };
     struct Entry {
         PangoLayout* layout = nullptr;
+        std::unique_ptr<TextLines> lines;
         uint64_t lastUsed = 0;
     };
+    Entry& entryFor(const Text& text, bool lineByLine);
 
     cairo_surface_t* referenceSurface_;
     cairo_t* reference_;

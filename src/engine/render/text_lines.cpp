@@ -33,13 +33,18 @@ struct TextLines::Chunk {
     PangoLayout* layout;
 };
 
-void TextLines::update(const std::string& text, const std::string& font, double size, double wrapWidth) {
-    const bool sameLook = !lines_.empty() && font == font_ && size == size_ && wrapWidth == width_;
+void TextLines::update(const std::string& text, const std::string& font, double size, double wrapWidth, TextAlign align,
+                       double shownHeight) {
+    const bool sameLook = !lines_.empty() && font == font_ && size == size_ && wrapWidth == width_ && align == align_ &&
+                          shownHeight == shownHeight_;
     if (sameLook && text == text_) return;
-    if (!sameLook) {
+    // Lines made only down to a height are not kept up to date by edits: such a text is laid out afresh.
+    if (!sameLook || shownHeight > 0) {
         font_ = font;
         size_ = size;
         width_ = wrapWidth;
+        align_ = align;
+        shownHeight_ = shownHeight;
         text_ = text;
         lines_.clear();
         rebreak(0, text_.size(), 0);
@@ -68,6 +73,7 @@ void TextLines::rebreak(size_t firstLine, size_t editEnd, std::ptrdiff_t delta) 
     lines_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(firstLine, old.size())));
     size_t at = firstLine < old.size() ? old[firstLine].start : 0;
     size_t oldNext = firstLine;  // old lines before this start earlier than any start still to come
+    double madeHeight = 0;       // of the lines made so far, for shownHeight_
 
     // True, with the old lines appended, when the new line start `next` meets an old one.
     auto meetsOld = [&](size_t next) {
@@ -90,7 +96,7 @@ void TextLines::rebreak(size_t firstLine, size_t editEnd, std::ptrdiff_t delta) 
             const bool whole = paragraphEnd - at <= stretch;
             const size_t end = whole ? paragraphEnd : characterStart(text_, at + stretch);
             auto chunk = std::make_shared<Chunk>(
-                createTextLayout(referenceContext(), text_.substr(at, end - at), font_, size_, width_, TextAlign::Left));
+                createTextLayout(referenceContext(), text_.substr(at, end - at), font_, size_, width_, align_));
             const int count = pango_layout_get_line_count(chunk->layout);
             // The last two lines of a stretch cut short may break otherwise in the whole text.
             const int kept = whole ? count : count - 2;
@@ -115,10 +121,11 @@ void TextLines::rebreak(size_t firstLine, size_t editEnd, std::ptrdiff_t delta) 
                 made.height = units(logical.height);
                 made.chunkTop = units(logical.y);
                 made.baseline = units(pango_layout_iter_get_baseline(iter));
+                madeHeight += made.height;
                 lines_.push_back(std::move(made));
                 next = i + 1 < count ? at + static_cast<size_t>(pango_layout_get_line_readonly(chunk->layout, i + 1)->start_index)
                                      : paragraphEnd + 1;
-                if (meetsOld(next)) {
+                if (meetsOld(next) || (shownHeight_ > 0 && madeHeight > shownHeight_)) {
                     pango_layout_iter_free(iter);
                     return;
                 }

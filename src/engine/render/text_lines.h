@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/text_layout.h"
+#include "engine/render/pango_layouts.h"
 #include "engine/scene/geometry.h"
 
 typedef struct _PangoLayout PangoLayout;
@@ -27,8 +27,11 @@ public:
     TextLines& operator=(const TextLines&) = delete;
 
     // Brings the lines up to date with text in font at size, wrapped at wrapWidth (> 0; 0 or less
-    // does not wrap), left-aligned. A change of font, size or width lays the whole text out again.
-    void update(const std::string& text, const std::string& font, double size, double wrapWidth);
+    // does not wrap), aligned within it. A change of font, size, width or alignment lays the whole
+    // text out again. With shownHeight > 0 the lines are made only until they fill that height
+    // (and a line more): a text shown in a box of that height costs what the box shows.
+    void update(const std::string& text, const std::string& font, double size, double wrapWidth,
+                TextAlign align = TextAlign::Left, double shownHeight = 0);
 
     // The box of the whole text, as measureText gives it.
     TextExtent extent() const { return extent_; }
@@ -74,7 +77,8 @@ private:
     size_t hit(Point point, int& index, int& trailing) const;
 
     std::string text_, font_;
-    double size_ = 0, width_ = 0;
+    double size_ = 0, width_ = 0, shownHeight_ = 0;
+    TextAlign align_ = TextAlign::Left;
     std::vector<Line> lines_;
     std::vector<double> tops_;  // each line's top in the text's coordinates
     TextExtent extent_;

@@ -187,8 +187,9 @@ void TreePainter::paintText(cairo_t* cr, const Text& text, double alpha) {
         cairo_clip(cr);
     }
     setSource(cr, text.fill.value_or(Color{1, 1, 1, 1}), alpha);
-    // Edited text draws only its lines inside the clip, from the layout it keeps.
+    // Edited text and long wrapped text draw only their lines inside the clip, kept line by line.
     if (const TextLines* lines = text.keptLines()) return lines->draw(cr, box.left, box.top);
+    if (const TextLines* lines = texts_.linesFor(text)) return lines->draw(cr, box.left, box.top);
     // The layout's origin is the box's top-left corner: Pango aligns the lines within the
     // wrapping width (or the widest line) from there, as measureText measured them.
     PangoLayout* layout = texts_.layoutFor(text);

@@ -105,7 +105,9 @@ std::shared_ptr<Text> Text::make(const std::string& text, const std::string& fon
 }
 
 Bounds Text::localBounds() const {
-    const TextExtent extent = measureText(text_, font, size, width, align);
+    // A clipped box needs only the lines it shows, however long the text.
+    const TextExtent extent = height > 0 ? measureShownText(text_, font, size, width, align, height)
+                                         : measureText(text_, font, size, width, align);
     const double w = width > 0 ? std::max(width, extent.width) : extent.width;
     const double h = height > 0 ? height : extent.height;
     return anchoredBox(w, h);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/files/file_bytes.h"
 #include "engine/services/files/kept_copies.h"
 
 namespace engine {
@@ -116,12 +117,6 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes, cons
 bool atomicWriteFile(const std::filesystem::path& path, std::string_view bytes, bool failBeforeRename = false,
                      std::string* error = nullptr);
 
-// The whole file; nothing when it cannot be opened or read (*error says why; empty when missing).
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
-// All the bytes to an open file, going on after interruptions.
-bool writeAllBytes(int fd, std::string_view bytes);
-// Makes the folder's entries (new names, renames, removals) durable.
-void syncFolder(const std::filesystem::path& folder);
 // Renames a file within its folder, refusing to replace an existing target; the folder is synced.
 bool renamePathNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 

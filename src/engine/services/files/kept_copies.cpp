@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/services/files/files.h"
+#include "engine/services/files/file_bytes.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -47,13 +47,18 @@ std::string copyPrefix(std::string_view name, std::string_view label) {
 // writer's temporary name first, so a kill leaves no half copy under the kept name.
 bool writeCopy(const fs::path& target, std::string_view bytes, int* problem) {
     const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".tmp0");
-    std::string why;
-    if (!atomicWriteFile(staging, bytes, false, &why)) {
-        *problem = EIO;
+    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *problem = errno;
         return false;
     }
-    const bool ok = ::link(staging.c_str(), target.c_str()) == 0;
+    bool ok = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
     *problem = ok ? 0 : errno;
+    ::close(fd);
+    if (ok && ::link(staging.c_str(), target.c_str()) != 0) {
+        ok = false;
+        *problem = errno;
+    }
     ::unlink(staging.c_str());
     return ok;
 }
