@@ -24,6 +24,7 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
     QV.dialogs.ALERTBG = engine::Color{wood.r, wood.g, wood.b, 1};
     QV.dialogs.INFOHEADER = vars.INFOHEADER;
     QV.dialogs.creditsMessage = vars.creditsMessage;
+    QV.hooks.saveBesideSettings = [this] { return saveLockFile(QV, lockFile); };
 }
 
 App::~App() {

@@ -13,6 +13,7 @@
 #include "app/build_settings.h"
 #include "app/journal/journal_state.h"
 #include "app/journal/journal_store.h"
+#include "app/journal/lock_file.h"
 #include "app/navigator.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/display.h"
@@ -109,6 +110,9 @@ public:
     // The platform's services (zip, HTTP, credentials, mail, browser, device, busy indicator) when
     // the shell made them; they outlive the App. Null in tests and benchmarks that run without them.
     engine::NativeServices* services = nullptr;
+
+    // The lock's own file: what it held at start-up and the wrong codes typed in a row.
+    LockFile lockFile;
 
     // Runs fn after delayMs on the engine's loop; nothing happens without an engine. A timer still
     // pending when the App goes is cancelled.

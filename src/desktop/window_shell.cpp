@@ -120,6 +120,7 @@ void WindowShell::handle(const SDL_Event& event) {
         case SDL_KEYUP: onKey(event.key); break;
         case SDL_TEXTINPUT: {
             const std::string typed = event.text.text;
+            if (engine_.keysGrabbed()) break;
             toField([&](engine::KeyboardTarget& k) { k.typeText(typed); });
             break;
         }
@@ -169,7 +170,7 @@ void WindowShell::onKey(const SDL_KeyboardEvent& key) {
         if (down) exitApp();  // the same saving as closing the window
         return;
     }
-    if (back || !engine_.keyboardTarget()) {
+    if (back || !engine_.keyboardTarget() || engine_.keysGrabbed()) {
         if (key.repeat && !repeatsWithoutField(key.keysym.sym)) return;
         const std::string name = keyEventName(key.keysym.sym);
         if (!name.empty()) engine_.key({name, down});
@@ -196,7 +197,7 @@ void WindowShell::toField(const std::function<void(engine::KeyboardTarget&)>& ac
 
 // The desktop's text input (and its input method) runs only while a field has the keyboard.
 void WindowShell::syncTextInput() {
-    const bool wanted = engine_.keyboardTarget() != nullptr;
+    const bool wanted = engine_.keyboardTarget() != nullptr && !engine_.keysGrabbed();
     if (wanted == textInput_) return;
     textInput_ = wanted;
     if (wanted) SDL_StartTextInput();

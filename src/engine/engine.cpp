@@ -144,6 +144,11 @@ bool Engine::wheel(double x, double y, double notches) {
 }
 
 bool Engine::key(const KeyEvent& event) {
+    if (keyGrab_) {
+        const auto grab = keyGrab_;  // the grab may let go of itself
+        guard([&] { grab(event); });
+        return true;
+    }
     if (const auto step = scrollKey(event.keyName)) {
         if (DisplayObject* view = topScrollable(root())) {
             if (event.down) guard([&] { view->scrollStep(*step); });

@@ -106,6 +106,10 @@ public:
     // ("pageup", "pagedown", "home", "end") first go to the top-most shown scrolling view.
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> listener);
     bool key(const KeyEvent& event);
+    // While set, every key goes to grab alone: no scrolling view, listener or text field gets one
+    // (a screen that must have the keyboard to itself, as the lock). nullptr lets go.
+    void setKeyGrab(std::function<void(const KeyEvent&)> grab) { keyGrab_ = std::move(grab); }
+    bool keysGrabbed() const { return static_cast<bool>(keyGrab_); }
     // Application events go to every listener, oldest first.
     ListenerId addAppListener(std::function<void(const AppEvent&)> listener);
     void appEvent(const AppEvent& event);
@@ -171,6 +175,7 @@ private:
     PostedQueue posted_;
     std::map<int, std::unique_ptr<Finger>> fingers_;
     std::vector<std::pair<ListenerId, std::function<bool(const KeyEvent&)>>> keyListeners_;
+    std::function<void(const KeyEvent&)> keyGrab_;
     std::vector<std::pair<ListenerId, std::function<void(const AppEvent&)>>> appListeners_;
     std::multimap<std::string, std::pair<ListenerId, std::function<void(const nlohmann::json&)>>> customListeners_;
     std::function<void(const std::string&)> errorHook_;

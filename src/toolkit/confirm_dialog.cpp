@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/text_layout.h"
@@ -32,7 +33,13 @@ engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::fun
                                std::function<void()> nofcn) {
     OverlaySlots::close(tk.overlays.QVpauseGroup);
     const engine::ScreenMetrics& m = engineOf(tk).metrics();
-    const double width = 0.75 * m.WIDTH, height = m.HEIGHT / 3, cx = m.halfW, cy = m.HEIGHT / 3;
+    const std::string question = asktext + "\n\nAre you sure?";
+    const double width = 0.75 * m.WIDTH, cx = m.halfW;
+    // A third of the screen, or taller for a longer question (the room around it takes 200).
+    const double natural =
+        engine::measureText(question, tk.QVvars.labelFontR, kQuestionSize, width - 80, engine::TextAlign::Center).height;
+    const double height = std::min(std::max(m.HEIGHT / 3, natural + 200), 0.8 * m.HEIGHT);
+    const double cy = std::max(m.HEIGHT / 3, height / 2 + 80);
 
     engine::GroupPtr dialog = defaultParent(tk).newGroup();
     dialog->name = "areYouSure";
@@ -45,7 +52,7 @@ engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::fun
     panel->addTapListener([](engine::TapEvent&) { return true; });
 
     const double top = cy - height / 2, bottom = cy + height / 2, buttonY = bottom - 95;
-    addQuestion(tk, *dialog, asktext + "\n\nAre you sure?", {cx - width / 2 + 40, top + 30, cx + width / 2 - 40, buttonY - 75});
+    addQuestion(tk, *dialog, question, {cx - width / 2 + 40, top + 30, cx + width / 2 - 40, buttonY - 75});
 
     auto answer = [&tk, okfcn, nofcn](bool yes) {
         OverlaySlots::close(tk.overlays.QVpauseGroup);

@@ -117,9 +117,14 @@ bool copyFile(ToolkitCore& QV, const std::string& fileName, Folder from, Folder 
     return writeReplacing(QV, to, fileName, *bytes);
 }
 
+bool saveRecordFile(ToolkitCore& QV, const std::string& name, const std::string& bytes) {
+    return writeReplacing(QV, Folder::Documents, name, bytes);
+}
+
 bool saveDefaults(ToolkitCore& QV) {
     QV.log.line("saving defaults");
-    return writeReplacing(QV, Folder::Documents, QV.prefsFile, encodeCompact(QV.lobal));
+    const bool besideSaved = !QV.hooks.saveBesideSettings || QV.hooks.saveBesideSettings();
+    return writeReplacing(QV, Folder::Documents, QV.prefsFile, encodeCompact(QV.lobal)) && besideSaved;
 }
 
 void loadDefaults(ToolkitCore& QV) {

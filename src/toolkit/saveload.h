@@ -42,7 +42,12 @@ std::vector<bool> saveDataFiles(ToolkitCore& QV, const std::vector<DataFile>& fi
 // Copies the exact file name from one folder to the other, replacing it there. True when written.
 bool copyFile(ToolkitCore& QV, const std::string& fileName, Folder from, Folder to);
 
-// The settings record lobal and the file "Defaults.json" (compact JSON).
+// Writes a small record file of the documents folder whole (atomic replace), as the settings are
+// written. True when written.
+bool saveRecordFile(ToolkitCore& QV, const std::string& name, const std::string& bytes);
+
+// The settings record lobal and the file "Defaults.json" (compact JSON), with what the journal
+// keeps beside it (hooks.saveBesideSettings). True when both were written.
 bool saveDefaults(ToolkitCore& QV);
 // Reads the settings file into lobal (once, at start-up), then fills the defaults.
 void loadDefaults(ToolkitCore& QV);

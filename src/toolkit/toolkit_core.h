@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
         std::function<void(std::function<void()> fn)> afterEvent;
         // Whether an alert is on screen now; while empty, none is.
         std::function<bool()> alertShowing;
+        // Writes what the journal keeps beside the settings file, each time the settings are
+        // written (the lock's own file); true when written.
+        std::function<bool()> saveBesideSettings;
     } hooks;
 
     // Writes to the log and keeps the text in consoleLog, only while DEBUG is on, in the

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <thread>
 
+#include "app/app.h"
+#include "app/journal/pin_code.h"
+#include "app/screens/lock.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text_field.h"
 #include "support/script_fixture.h"
@@ -229,6 +232,85 @@ TEST_F(WindowShellTest, TheWheelScrollsTheViewUnderThePointerAndCtrlQQuitsAsClos
     EXPECT_DOUBLE_EQ(afterWheel, 2 * engine::ScrollView::kLineHeight);
     EXPECT_DOUBLE_EQ(view->scrollY(), 3000 - 800) << "End takes the view to its bottom";
     EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit}) << "Ctrl+Q saves and quits as closing does";
+}
+
+// The lock screen of a journal on this engine, opened over a field that had the keyboard.
+class LockedWindowTest : public WindowShellTest {
+protected:
+    void SetUp() override {
+        WindowShellTest::SetUp();
+        journal_ = std::make_unique<app::App>(*engine_, app::BuildSettings{});
+        app::registerLockScreen(*journal_);
+        journal_->lobal["uselock"] = true;
+        journal_->lobal["unlPIN"] = app::makePinRecord("1234");
+        engine_->setKeyboardTarget(&field_);
+        // The journal beneath: its keys (the home screen's day keys) would land here.
+        engine_->addKeyListener([this](const engine::KeyEvent& k) {
+            if (k.down) beneath_.push_back(k.keyName);
+            return true;
+        });
+        journal_->nav.open(app::screen::lock, qv::Json{{"scope", "indicators"}});
+        ASSERT_TRUE(app::lockShown(*journal_));
+    }
+    void TearDown() override {
+        journal_.reset();
+        WindowShellTest::TearDown();
+    }
+    std::string code() const {
+        std::string text;
+        engine::forEachInDrawingOrder(engine_->root(), [&](const engine::DisplayObject& o) {
+            if (o.name == "lock:code") text = static_cast<const engine::Text&>(o).text();
+        });
+        return text;
+    }
+
+    std::unique_ptr<app::App> journal_;
+    RecordingField field_;
+    std::vector<std::string> beneath_;
+};
+
+TEST_F(LockedWindowTest, KeysOnlyTypeTheCodeOnTheKeyboardAndTheKeypad) {
+    for (int i = 0; i < 4; ++i) {
+        pushKey(SDLK_LEFT, true);
+        pushKey(SDLK_LEFT, false);
+    }
+    pushKey(SDLK_PAGEDOWN, true);
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_a, true);
+    pushKey(SDLK_0, true);  // no key 0 on the lock
+    pushText("5");
+    pushKey(SDLK_KP_1, true);
+    pushKey(SDLK_2, true);
+    pushKey(SDLK_9, true);
+    pushKey(SDLK_BACKSPACE, true);
+    pushKey(SDLK_3, true);
+    std::string beforeTheFourth;
+    bool lockedAfter = true;
+    engine_->performWithDelay(50, [&] {
+        beforeTheFourth = code();
+        pushKey(SDLK_KP_4, true);
+    });
+    engine_->performWithDelay(400, [&] {
+        lockedAfter = app::lockShown(*journal_);
+        pushKey(SDLK_LEFT, true);  // the lock is open: the journal has its keys again
+    });
+    engine_->performWithDelay(450, [&] { engine_->requestExit(); });
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(beforeTheFourth, "1 2 3 ") << "Backspace took the 9 back";
+    EXPECT_FALSE(lockedAfter);
+    EXPECT_EQ(beneath_, std::vector<std::string>{"left"}) << "nothing reached the journal under the lock";
+    EXPECT_TRUE(field_.calls.empty()) << "nor the field that had the keyboard";
+}
+
+TEST_F(LockedWindowTest, EscapeQuitsAsClosingDoes) {
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    WindowShell shell(sdl_, *engine_, *renderer_, ticks_);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_EQ(appEvents_, std::vector<AppEventType>{AppEventType::Exit});
+    EXPECT_TRUE(beneath_.empty());
+    EXPECT_TRUE(app::lockShown(*journal_));
 }
 
 TEST_F(WindowShellTest, ClosingTheWindowRaisesExit) {

@@ -114,7 +114,7 @@ std::string footerText(int page, int pages, const std::string& period) {
 }
 
 std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& today) {
-    const std::string base = "wendleReport_" + monthAbbreviation(today.month) + twoDigits(today.day);
+    const std::string base = kReportNamePrefix + monthAbbreviation(today.month) + twoDigits(today.day);
     if (period == ReportPeriod::Month) return base + ".pdf";
     return base + "_" + reportPeriodKey(period) + ".pdf";
 }

@@ -46,6 +46,8 @@ std::string shortDayText(const CalendarDay& day);
 std::string periodText(const std::vector<CalendarDay>& days);
 // "Page 3 of 12 · 1 Mar 2027 – 7 Mar 2027".
 std::string footerText(int page, int pages, const std::string& period);
+// The start of every report file name.
+inline constexpr const char* kReportNamePrefix = "wendleReport_";
 // "wendleReport_" + Mon + DD + ".pdf" for the month, with "_28days" or "_3months" before ".pdf"
 // for the others, so one choice never replaces another's file.
 std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& today);

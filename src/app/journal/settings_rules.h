@@ -1,16 +1,14 @@
 #pragma once
 // The rules behind the settings panel: the graph midline choice, the developer tap series,
-// developer mode, and deleting every recorded value and note.
+// and developer mode.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "toolkit/json.h"
 
 namespace app {
 
 using qv::Json;
-struct JournalState;
 
 enum class Midline { None, Vertical, Horizontal };
 
@@ -37,18 +35,5 @@ int64_t devTapInterval(bool windows);
 // whether it is now on.
 bool toggleDeveloperMode(Json& lobal, const std::string& alias);
 
-struct DeleteAllResult {
-    std::vector<std::string> notWritten;  // months whose file could not be written: kept as they were
-    std::vector<std::string> notRead;     // months whose file could not be read: left alone on disk
-    bool settingsSaved = true;
-    bool complete() const { return notWritten.empty() && settingsSaved; }
-};
-
-// Deletes every recorded value and every note of every month and division, in memory and in the
-// month files of the documents folder, and the journal's copies in the temporary folder. Each
-// month stays as an empty month of the same divisions (start times, names, year stamp); the
-// indicator list and every setting are kept, and the settings record is written. A month whose
-// file cannot be written keeps its data in memory too, so the screen never shows less than disk.
-DeleteAllResult deleteAllData(JournalState& app);
 
 }  // namespace app

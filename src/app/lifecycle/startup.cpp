@@ -47,6 +47,7 @@ bool hasRealUser(const App& app) {
 // The toolkit and the modules around it: steps 4 to 11.
 void loadToolkit(App& app) {
     qv::loadDefaults(app.QV);
+    loadLockFile(app.QV, app.lockFile);
     installErrorHandler(app);
     saveOnExit(app);
     app.BB.kov = isDeveloperDevice(app);

@@ -10,6 +10,7 @@
 #include "app/screens/division_colors.h"
 #include "app/screens/home_rows.h"
 #include "app/screens/item_editor.h"
+#include "app/screens/lock.h"
 #include "app/screens/page_swipe.h"
 #include "app/screens/text_fit.h"
 #include "engine/engine.h"
@@ -237,6 +238,18 @@ void showWill(const HomePtr& h) {
     if (app.today() == 1) checkDateCurrent(app);
 }
 
+// Its boxes and arrows point at the journal, so they wait until the lock is open.
+void startWalkthroughWhenUnlocked(App& app) {
+    const auto start = [&app] { app.nav.open(screen::walkthrough, Json{{"scope", screen::home}}); };
+    if (!lockShown(app)) return start();
+    auto id = std::make_shared<engine::ListenerId>(0);
+    *id = app.engine().addEventListener(kLockOpenedEvent, [&app, id, start](const nlohmann::json&) {
+        app.engine().removeListener(*id);
+        start();
+    });
+    app.engineListeners.push_back(*id);
+}
+
 void showDid(const HomePtr& h, engine::Group& view) {
     App& app = h->app;
     chooseDivisionIfMissing(app);
@@ -291,7 +304,7 @@ void showDid(const HomePtr& h, engine::Group& view) {
     if (!qv::isSet(app.lobal, "interactiveHelp") && app.nav.has(screen::walkthrough)) {
         app.lobal["interactiveHelp"] = true;
         qv::saveDefaults(app.QV);  // at once: a first session cut short shows it no second time
-        app.nav.open(screen::walkthrough, Json{{"scope", screen::home}});
+        startWalkthroughWhenUnlocked(app);
     }
     // Looked up again: setting interactiveHelp above may have moved the settings' entries.
     Json& shows = app.lobal["experience"];

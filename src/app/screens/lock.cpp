@@ -1,11 +1,14 @@
 // The lock screen: a full-screen curtain over the journal at start-up until the four-digit code
 // is typed, or, without a code, until one is created. Two invisible corner areas touched together
-// forget the code. It keeps the journal from a glance; it is not a safe, so there is no limit on
-// attempts and the reset gesture is always there.
+// forget the code. While it is shown it has the keyboard to itself: the digit keys type as the
+// buttons do, Backspace takes the last digit back, Escape quits. Every fifth wrong code in a row
+// rests the keypad a while (the count and the rest outlive a restart, in the lock's own file).
 #include "app/screens/lock.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/app.h"
 #include "app/journal/pin_code.h"
@@ -22,6 +25,7 @@ constexpr double kKey = 200, kKeyPitch = 250;
 constexpr double kResetSide = 3 * kKey;  // each reset area is three key widths on a side
 constexpr int64_t kCheckDelayMs = 100;
 constexpr size_t kCodeLength = 4;
+constexpr double kRestingKeys = 0.35;  // the keypad's opacity while it rests
 const engine::Color kCurtain = engine::Color::grey(0.45);
 const engine::Color kKeyFill = engine::Color::grey(0.3);
 const engine::Color kErrorPlate{0.55, 0.05, 0.05, 1};
@@ -34,18 +38,34 @@ struct LockState {
     std::string entry;
     bool checkPending = false;
     bool topTouched = false, bottomTouched = false;
-    std::weak_ptr<engine::Text> codeLine, errorLine, helpText;
+    int64_t restUntilMs = 0;  // on the engine's clock; the keypad takes no digit before it
+    std::optional<uint64_t> restTick;
+    std::weak_ptr<engine::Text> codeLine, errorLine, helpText, waitLine;
     std::weak_ptr<engine::RoundedRect> errorPlate;
+    std::weak_ptr<engine::Group> keys;
 };
 using LockPtr = std::shared_ptr<LockState>;
 
 void openLock(const LockPtr& s, const std::string& scope);
 
+void stopRestTick(LockState& s) {
+    if (s.restTick) s.app.engine().timers().cancel(*s.restTick);
+    s.restTick.reset();
+}
+
 void closeLock(LockState& s) {
     Navigator::close(s.app.QV.overlays.curtain);
+    s.app.engine().setKeyGrab(nullptr);
+    stopRestTick(s);
     s.entry.clear();
     s.checkPending = false;
     s.topTouched = s.bottomTouched = false;
+}
+
+// The journal beneath is open: what waited for it may start (the first walkthrough).
+void unlock(LockState& s) {
+    closeLock(s);
+    s.app.engine().dispatchEvent(kLockOpenedEvent);
 }
 
 // A message in white on a dark red plate: red letters on the grey curtain could hardly be read.
@@ -64,6 +84,64 @@ void clearEntry(LockState& s) {
     if (auto line = s.codeLine.lock()) line->setText("");
 }
 
+bool resting(const LockState& s) { return s.app.engine().clock().nowMs() < s.restUntilMs; }
+
+// "30 s", "4 min 10 s", "5 min", a number never parted from its unit.
+std::string durationText(int64_t seconds) {
+    const std::string noBreak = "\u00A0";
+    if (seconds < 60) return std::to_string(seconds) + noBreak + "s";
+    const std::string minutes = std::to_string(seconds / 60) + noBreak + "min";
+    return seconds % 60 ? minutes + " " + std::to_string(seconds % 60) + noBreak + "s" : minutes;
+}
+
+// Shows the time left of the rest, again at each whole second, and wakes the keypad at its end.
+void showRest(const LockPtr& s) {
+    stopRestTick(*s);
+    const int64_t left = s->restUntilMs - s->app.engine().clock().nowMs();
+    auto wait = s->waitLine.lock();
+    auto keys = s->keys.lock();
+    if (left <= 0) {
+        if (wait) wait->setText("");
+        if (keys) keys->alpha = 1;
+        s->app.engine().markDirty();
+        return;
+    }
+    if (wait) wait->setText("Too many wrong codes.\nTry again in " + durationText((left + 999) / 1000) + ".");
+    if (keys) keys->alpha = kRestingKeys;
+    s->app.engine().markDirty();
+    std::weak_ptr<LockState> link = s;
+    const int64_t untilNextSecond = left % 1000 ? left % 1000 : 1000;
+    s->restTick = s->app.engine().performWithDelay(untilNextSecond, [link] {
+        if (auto state = link.lock()) {
+            state->restTick.reset();
+            showRest(state);
+        }
+    });
+}
+
+// A rest earned now lasts its full length; one earned before a restart lasts what was left of it.
+void startRest(const LockPtr& s, int64_t restMs) {
+    s->restUntilMs = s->app.engine().clock().nowMs() + restMs;
+    showRest(s);
+}
+
+void countWrongCode(const LockPtr& s) {
+    LockFile& record = s->app.lockFile;
+    ++record.wrongCodes;
+    const int64_t rest = restEarnedBy(record.wrongCodes);
+    if (rest > 0) record.restEndsEpochSeconds = s->app.QV.wall.epochSeconds() + (rest + 999) / 1000;
+    if (!saveLockFile(s->app.QV, record)) s->app.QV.log.line("unlock: the wrong codes could not be written down");
+    if (rest > 0) startRest(s, rest);
+}
+
+void countRightCode(LockState& s) {
+    LockFile& record = s.app.lockFile;
+    if (record.wrongCodes == 0 && record.restEndsEpochSeconds == 0) return;
+    record.wrongCodes = 0;
+    record.restEndsEpochSeconds = 0;
+    saveLockFile(s.app.QV, record);
+}
+
 void check(const LockPtr& s) {
     s->checkPending = false;
     if (!qv::OverlaySlots::holds(s->app.QV.overlays.curtain) || s->entry.empty()) return;
@@ -79,12 +157,14 @@ void check(const LockPtr& s) {
         s->app.lobal["unlPIN"] = makePinRecord(s->entry);
         std::string why;
         code = readStoredPin(qv::member(s->app.lobal, "unlPIN"), why);
-        closeLock(*s);
+        countRightCode(*s);
+        unlock(*s);
         return;
     }
     if (!pinMatches(code, s->entry)) {
         clearEntry(*s);
         setError(*s, "Invalid code");
+        countWrongCode(s);
         return;
     }
     if (code.form == StoredPin::Form::OldList) {
@@ -92,10 +172,12 @@ void check(const LockPtr& s) {
         std::string why;
         code = readStoredPin(qv::member(s->app.lobal, "unlPIN"), why);
     }
-    closeLock(*s);
+    countRightCode(*s);
+    unlock(*s);
 }
 
 void typeDigit(const LockPtr& s, int digit) {
+    if (resting(*s)) return;
     setError(*s, "");
     s->entry += static_cast<char>('0' + digit);
     if (auto line = s->codeLine.lock()) line->setText(line->text() + std::to_string(digit) + " ");
@@ -105,6 +187,34 @@ void typeDigit(const LockPtr& s, int digit) {
     s->app.after(kCheckDelayMs, [link] {
         if (auto state = link.lock()) check(state);
     });
+}
+
+// Backspace: the last digit typed goes, unless the check of four has begun.
+void removeDigit(LockState& s) {
+    if (s.entry.empty() || s.checkPending || resting(s)) return;
+    s.entry.pop_back();
+    std::string shown;
+    for (const char digit : s.entry) shown += std::string(1, digit) + " ";
+    if (auto line = s.codeLine.lock()) line->setText(shown);
+}
+
+// "1" to "9" on the main keys or the keypad; 0 for any other key.
+int digitOf(const std::string& keyName) {
+    std::string name = keyName;
+    if (name.rfind("keypad ", 0) == 0) name = name.substr(7);
+    return name.size() == 1 && name[0] >= '1' && name[0] <= '9' ? name[0] - '0' : 0;
+}
+
+// Every key while the lock is shown: digits, Backspace and Escape (which quits); nothing else
+// reaches the journal beneath.
+void onLockKey(const LockPtr& s, const engine::KeyEvent& event) {
+    if (event.keyName == "back") {
+        if (!event.down) s->app.engine().requestExit();
+        return;
+    }
+    if (!event.down) return;
+    if (event.keyName == "backspace") return removeDigit(*s);
+    if (const int digit = digitOf(event.keyName)) typeDigit(s, digit);
 }
 
 void reset(const LockPtr& s) {
@@ -138,9 +248,12 @@ void addResetArea(const LockPtr& s, engine::Group& panel, const engine::Bounds& 
 
 void addKeys(const LockPtr& s, engine::Group& panel, const engine::ScreenMetrics& m) {
     std::weak_ptr<LockState> link = s;
+    engine::GroupPtr keys = panel.newGroup();
+    keys->name = "lock:keys";
+    s->keys = keys;
     for (int digit = 1; digit <= 9; ++digit) {
         const int row = (digit - 1) / 3, column = (digit - 1) % 3;
-        qv::textButton(s->app.QV, panel,
+        qv::textButton(s->app.QV, *keys,
                        {.label = std::to_string(digit), .name = "lock:" + std::to_string(digit),
                         .x = m.halfW + (column - 1) * kKeyPitch, .y = m.halfH + (row - 1) * kKeyPitch,
                         .width = kKey, .height = kKey, .fill = kKeyFill,
@@ -222,9 +335,34 @@ void openLock(const LockPtr& s, const std::string& scope) {
     addResetArea(s, *panel, {right - kResetSide, m.TOPEDGE, right, m.TOPEDGE + kResetSide}, true);
     addResetArea(s, *panel, {right - kResetSide, m.BOTEDGE - kResetSide, right, m.BOTEDGE}, false);
     addKeys(s, *panel, m);
+    auto wait = panel->newText("", m.halfW, m.halfH + kKeyPitch + kKey / 2 + 110, app.QV.QVvars.labelFontB, 52,
+                               0.85 * m.WIDTH);
+    wait->align = engine::TextAlign::Center;
+    wait->fill = engine::Color{1, 1, 1, 1};
+    wait->name = "lock:wait";
+    s->waitLine = wait;
     addHelp(s, *panel, m);
     app.QV.overlays.curtain = panel;
+    // Nothing beneath takes a key, and no field keeps the keyboard under the curtain.
+    app.engine().setKeyboardTarget(nullptr);
+    std::weak_ptr<LockState> link = s;
+    engine::Engine& engine = app.engine();
+    app.engine().setKeyGrab([link, &engine](const engine::KeyEvent& event) {
+        if (auto state = link.lock()) onLockKey(state, event);
+        else engine.setKeyGrab(nullptr);  // the journal went
+    });
+    if (resting(*s)) showRest(s);
     app.engine().markDirty();
+}
+
+// A rest earned before the journal was last closed goes on for what was left of it (never longer
+// than it was, whatever the wall clock did meanwhile).
+void resumeRest(const LockPtr& s) {
+    const LockFile& record = s->app.lockFile;
+    if (record.restEndsEpochSeconds == 0) return;
+    const int64_t leftMs = (record.restEndsEpochSeconds - s->app.QV.wall.epochSeconds()) * 1000;
+    const int64_t restMs = std::min(leftMs, restInForceAfter(record.wrongCodes));
+    if (restMs > 0) s->restUntilMs = s->app.engine().clock().nowMs() + restMs;
 }
 
 }  // namespace
@@ -233,8 +371,11 @@ void registerLockScreen(App& app) {
     auto state = std::make_shared<LockState>(app);
     app.nav.addPanel(screen::lock, [state](const Json& args) {
         if (!qv::isSet(state->app.lobal, "uselock")) return;
+        resumeRest(state);
         openLock(state, qv::textOr(qv::member(args, "scope"), screen::home));
     });
 }
+
+bool lockShown(const App& app) { return qv::OverlaySlots::holds(app.QV.overlays.curtain); }
 
 }  // namespace app

@@ -7,4 +7,9 @@ class App;
 // Registers it with the navigator. Listed in the screen registry.
 void registerLockScreen(App& app);
 
+// Whether the lock screen is shown now.
+bool lockShown(const App& app);
+// The engine event raised when the right code (or a new one) opens the journal.
+inline constexpr const char* kLockOpenedEvent = "lockOpened";
+
 }  // namespace app

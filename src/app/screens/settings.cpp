@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/backup/dropbox_connection.h"
+#include "app/journal/delete_all.h"
 #include "app/journal/month_data.h"
 #include "app/journal/reminder_rules.h"
 #include "app/journal/settings_rules.h"
@@ -41,6 +42,10 @@ const engine::Color kPanel = engine::Color::grey(0.2);
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kButton = engine::Color::rgb255(70, 110, 150);
 
+// What goes and what stays, in one sentence.
+const char* const kDeleteQuestion =
+    "This will permanently delete every value and note you have recorded, with every copy the journal keeps of them "
+    "and the graph header; your indicators and the other settings stay.";
 const char* const kDeleteHelp =
     "Touching this button will delete all your data, make a clean app. It will not delete your symptom list, you "
     "would need to delete those one at a time. \n\nThis delete will not clean up your Dropbox files. If you want to "
@@ -150,14 +155,15 @@ void deleteAll(App& app) {
     app.after(kDeleteDelayMs, [&app, result] {
         if (app.APPswipeMask) app.APPswipeMask->isVisible = true;
         justExit(app);
-        if (!result.notWritten.empty()) {
-            std::string months;
-            for (const std::string& month : result.notWritten) months += (months.empty() ? "" : ", ") + month;
-            qv::alert(app.QV, "Not deleted",
-                      "The data of " + months + " could not be deleted: their files cannot be written. They are kept as they were.");
-        } else if (!result.settingsSaved) {
-            notSaved(app, "The settings");
+        if (result.complete()) {
+            if (!result.settingsSaved) notSaved(app, "The settings");
+            return;
         }
+        std::string files;
+        for (const std::string& file : result.notDeleted) files += "\n" + file;
+        qv::alert(app.QV, "Not deleted",
+                  "These files could not be deleted and still hold your data:" + files +
+                      "\nEverything else is deleted.");
     });
 }
 
@@ -261,7 +267,7 @@ void buildDataRows(const SettingsPtr& s, engine::Group& panel) {
     }
     addLabel(app, panel, "Delete all data", rowY(m, kDeleteY));
     addIcon(panel, "common/pics/delete.png", "settings:delete", kIconX, rowY(m, kDeleteY), [&app] {
-        areYouSure(app, "This will permanently delete all your data.", [&app] {
+        areYouSure(app, kDeleteQuestion, [&app] {
             qv::spinner(app.QV, true);
             app.after(kDeleteDelayMs, [&app] { deleteAll(app); });
         });

@@ -46,7 +46,8 @@ TEST_F(NetworkTest, AYearBackedUpComesBackWhole) {
     }
     std::map<std::string, Json> kept;
     for (const auto& entry : std::filesystem::directory_iterator(folders.documents()))
-        if (entry.is_regular_file() && entry.path().extension() == ".json" && entry.path().filename() != "Defaults.json")
+        if (entry.is_regular_file() && entry.path().extension() == ".json" && entry.path().filename() != "Defaults.json" &&
+            entry.path().filename() != "lock.json")
             kept[entry.path().filename().string()] = Json::parse(document(entry.path().filename().string()));
     ASSERT_EQ(kept.size(), 13u);
 

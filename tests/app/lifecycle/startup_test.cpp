@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/app_vars.h"
+#include "app/journal/pin_code.h"
+#include "toolkit/saveload.h"
 #include "support/journal_fixture.h"
 
 namespace {
@@ -216,6 +220,49 @@ TEST_F(StartupTest, DamagedFilesNeverStopStartUpAndAreKeptAside) {
             EXPECT_EQ(document(aside), c.content) << label;
         }
     }
+}
+
+// The lock's switch and code live in a file of their own as well, so cutting the settings file
+// short (which starts it anew) does not open a locked journal.
+TEST_F(StartupTest, ALockInEitherFileHoldsWhenTheSettingsFileIsDamaged) {
+    app::App& first = start();
+    first.lobal["uselock"] = true;
+    first.lobal["unlPIN"] = app::makePinRecord("2468");
+    const Json code = first.lobal["unlPIN"];
+    ASSERT_TRUE(qv::saveDefaults(first.QV));
+    const Json lock = documentJson("lock.json");
+    EXPECT_EQ(lock["uselock"], true);
+    EXPECT_EQ(lock["unlPIN"], code);
+    struct stat info {};
+    ASSERT_EQ(::stat((folders.documents() / "lock.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user only";
+
+    const struct {
+        const char* what;
+        bool cutSettings, dropLockFile;
+    } cases[] = {
+        {"settings cut 40 bytes short", true, false},
+        {"lock file gone, settings whole", false, true},
+    };
+    const std::string whole = document("Defaults.json");
+    const std::string lockText = document("lock.json");
+    for (const auto& c : cases) {
+        putDocument("Defaults.json", c.cutSettings ? whole.substr(0, whole.size() - 40) : whole);
+        if (c.dropLockFile) std::filesystem::remove(folders.documents() / "lock.json");
+        else putDocument("lock.json", lockText);
+        app::App& again = start();
+        EXPECT_TRUE(qv::isSet(again.lobal, "uselock")) << c.what;
+        EXPECT_EQ(again.lobal["unlPIN"], code) << c.what;
+        engine->appEvent({engine::AppEventType::Suspend, ""});
+        EXPECT_EQ(documentJson("Defaults.json")["unlPIN"], code) << c.what << ": the new settings file holds it again";
+        EXPECT_EQ(documentJson("lock.json")["uselock"], true) << c.what;
+    }
+
+    // Switched off, both files say so, and a damaged settings file opens unlocked.
+    journal->lobal["uselock"] = false;
+    ASSERT_TRUE(qv::saveDefaults(journal->QV));
+    putDocument("Defaults.json", "{\"uselock\":fal");
+    EXPECT_FALSE(qv::isSet(start().lobal, "uselock"));
 }
 
 }  // namespace

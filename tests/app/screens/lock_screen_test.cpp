@@ -1,11 +1,15 @@
-// The lock screen over the real home screen, driven by touches: creating and entering the code,
-// "Invalid code", the check delay, the old list form, the corner reset and the help text; and the
+// The lock screen over the real home screen, driven by touches and keys: creating and entering the
+// code, "Invalid code", the check delay, the old list form, the corner reset, the help text, the
+// rests after wrong codes on the virtual clock, the walkthrough that waits for the lock; and the
 // first picture of a locked start.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/journal/lock_file.h"
+#include "app/journal/pin_code.h"
 #include "app/lifecycle/startup.h"
 #include "app/screens/lock.h"
+#include "app/screens/walkthrough.h"
 #include "engine/render/renderer.h"
 #include "support/home_fixture.h"
 #include "support/temp_folders.h"
@@ -19,13 +23,17 @@ using qv::Json;
 class LockScreenTest : public testsupport::HomeTest {
 protected:
     // A cold start with these settings (uselock set unless they say otherwise).
-    app::App& startWith(Json settings) {
+    // The lock file on disk is read as the start-up reads it.
+    app::App& startWith(Json settings, const std::string& moment = "2027-03-15 12:00") {
         if (!settings.contains("uselock")) settings["uselock"] = true;
-        return start("2027-03-15 12:00", nullptr, [settings](app::App& a) {
+        return start(moment, nullptr, [settings](app::App& a) {
             app::registerLockScreen(a);
             for (auto it = settings.begin(); it != settings.end(); ++it) a.lobal[it.key()] = it.value();
+            app::loadLockFile(a.QV, a.lockFile);
         });
     }
+    std::string restText() const { return textOf("lock:wait"); }
+    double keypadAlpha() const { return find("lock:keys")->alpha; }
     // Taps the keys 66 ms apart, then waits out the check.
     void typeCode(const std::string& digits, int64_t settle = 150) {
         for (const char d : digits) tap(std::string("lock:") + d);
@@ -88,6 +96,7 @@ TEST_F(LockScreenTest, DigitsTypedBeforeTheCheckJoinTheEntryAndFail) {
     typeCode("1234");
     EXPECT_FALSE(shown("lock"));
 
+    std::filesystem::remove(folders->documents() / "lock.json");  // a fresh installation
     startWith({});
     typeCode("56789");
     EXPECT_EQ(textOf("lock:error"), "Invalid code") << "a new code is four digits";
@@ -178,9 +187,96 @@ TEST_F(LockScreenTest, NothingBeneathReactsAndTheBackKeyLeavesTheLock) {
     tap(m.x, m.y);
     wait(400);
     EXPECT_FALSE(shown("menuMask")) << "the menu stays closed under the lock";
+    // Keys reach the lock alone: the day keys and page keys of the home screen do nothing.
+    const int day = app->NUMDAY;
+    for (const char* key : {"left", "left", "pagedown", "a"}) engine->key({key, true});
+    EXPECT_EQ(app->NUMDAY, day);
+    engine->key({"keypad 3", true});
+    engine->key({"7", true});
+    EXPECT_EQ(textOf("lock:code"), "3 7 ");
+    engine->key({"backspace", true});
+    EXPECT_EQ(textOf("lock:code"), "3 ");
+    EXPECT_FALSE(engine->exitRequested());
     engine->key({"back", true});
     engine->key({"back", false});
+    EXPECT_TRUE(engine->exitRequested()) << "Escape quits, as closing the window does";
     EXPECT_TRUE(shown("lock"));
+}
+
+TEST_F(LockScreenTest, FiveWrongCodesRestTheKeypadThirtySecondsAndTheRightCodeEndsTheCount) {
+    startWith({{"unlPIN", app::makePinRecord("2468")}});
+    for (int wrong = 1; wrong <= 4; ++wrong) {
+        typeCode("1111");
+        EXPECT_EQ(textOf("lock:error"), "Invalid code");
+        EXPECT_EQ(restText(), "") << wrong;
+    }
+    typeCode("1111");  // the check ran 83 ms ago
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 30\u00A0s.");
+    EXPECT_LT(keypadAlpha(), 1);
+    EXPECT_EQ(documentJson("lock.json")["wrongCodes"], 5) << "written at once, for a restart";
+    tap("lock:2");
+    engine->key({"4", true});
+    EXPECT_EQ(textOf("lock:code"), "") << "the resting keypad takes no digit";
+    wait(917);
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 29\u00A0s.");
+    wait(28000);
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 1\u00A0s.");
+    wait(1000);
+    EXPECT_EQ(restText(), "");
+    EXPECT_EQ(keypadAlpha(), 1);
+    for (int wrong = 6; wrong <= 10; ++wrong) typeCode("1111");
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 1\u00A0min.") << "the tenth doubles the rest";
+    wait(60000);
+    typeCode("2468");
+    EXPECT_FALSE(shown("lock"));
+    EXPECT_EQ(app->lockFile.wrongCodes, 0);
+    EXPECT_EQ(documentJson("lock.json")["wrongCodes"], 0);
+}
+
+TEST(LockRests, ThirtySecondsAfterEveryFifthWrongCodeDoublingUpToFiveMinutes) {
+    const struct { int wrongCodes; int64_t earned, inForce; } cases[] = {
+        {0, 0, 0},           {4, 0, 0},           {5, 30000, 30000},   {6, 0, 30000},       {9, 0, 30000},
+        {10, 60000, 60000},  {15, 120000, 120000}, {20, 240000, 240000}, {25, 300000, 300000}, {60, 300000, 300000},
+        {1000000, 300000, 300000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::restEarnedBy(c.wrongCodes), c.earned) << c.wrongCodes;
+        EXPECT_EQ(app::restInForceAfter(c.wrongCodes), c.inForce) << c.wrongCodes;
+    }
+}
+
+TEST_F(LockScreenTest, TheCountAndTheRestOutliveARestart) {
+    const Json code = app::makePinRecord("2468");
+    startWith({{"unlPIN", code}});
+    for (int wrong = 1; wrong <= 5; ++wrong) typeCode("1111");
+    ASSERT_EQ(restText(), "Too many wrong codes.\nTry again in 30\u00A0s.");
+    wait(10000);
+    // Quit and start again at once: the rest goes on. The wall clock stands at the same minute,
+    // so the rest left is at most the rest earned.
+    startWith({{"unlPIN", code}});
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 30\u00A0s.");
+    tap("lock:2");
+    EXPECT_EQ(textOf("lock:code"), "");
+    // A start long after: no rest, but the count goes on, so five more wrong codes rest a minute.
+    startWith({{"unlPIN", code}}, "2027-03-15 13:00");
+    EXPECT_EQ(restText(), "");
+    for (int wrong = 6; wrong <= 10; ++wrong) typeCode("1111");
+    EXPECT_EQ(restText(), "Too many wrong codes.\nTry again in 1\u00A0min.");
+}
+
+TEST_F(LockScreenTest, TheFirstWalkthroughWaitsUntilTheLockIsOpen) {
+    start("2027-03-15 12:00", nullptr, [](app::App& a) {
+        app::registerLockScreen(a);
+        app::registerWalkthrough(a);
+        a.lobal["uselock"] = true;
+        a.lobal.erase("interactiveHelp");
+    });
+    wait(300);
+    ASSERT_TRUE(shown("lock"));
+    EXPECT_FALSE(shown("walk")) << "no box over the keys, no arrow at hidden controls";
+    typeCode("1357");
+    EXPECT_FALSE(shown("lock"));
+    EXPECT_TRUE(shown("walk"));
 }
 
 // The first picture after a locked start shows the lock, never the journal: the lock is built

@@ -358,7 +358,10 @@ TEST_F(SettingsPanelTest, DeleteAllDataAsksFirstThenEmptiesTheJournalAndTheRows)
     EXPECT_NE(find("alert"), nullptr);
     tap("exit");
     tap("settings:delete");
-    EXPECT_EQ(countShownTexts("This will permanently delete all your data.\n\nAre you sure?"), 1);
+    EXPECT_EQ(countShownTexts("This will permanently delete every value and note you have recorded, with every copy the "
+                              "journal keeps of them and the graph header; your indicators and the other settings "
+                              "stay.\n\nAre you sure?"),
+              1);
     tap("no");
     wait(200);
     EXPECT_EQ(fileValue("Mar", "Itch", 15), 6);
@@ -373,18 +376,23 @@ TEST_F(SettingsPanelTest, DeleteAllDataAsksFirstThenEmptiesTheJournalAndTheRows)
     EXPECT_EQ(indicatorNames().size(), 8u) << "the list stays";
 }
 
-TEST_F(SettingsPanelTest, DeleteAllDataThatCannotBeWrittenSaysSoAndKeepsTheData) {
+TEST_F(SettingsPanelTest, DeleteAllDataNamesTheFileThatCannotGoAndKeepsItsData) {
     startWith();
     app->store.putDayValue("Mar", "R", "Itch", 15, 6);
     ASSERT_TRUE(app->store.saveShownMonth());
+    // A folder in the way of the month file: it can be neither written over nor removed.
+    const std::filesystem::path month = folders->documents() / "wendleDat_Mar.json";
+    std::filesystem::remove(month);
+    std::filesystem::create_directories(month);
+    testsupport::TempFolders::put(month / "inside", "x");
     openSettings();
-    files->failBeforeRenameForTest(true);
     tap("settings:delete");
     tap("yes");
     wait(200);
-    EXPECT_EQ(countShownTexts("Not deleted\nThe data of Mar could not be deleted: their files cannot be written. "
-                              "They are kept as they were."), 1);
-    EXPECT_EQ(fileValue("Mar", "Itch", 15), 6);
+    EXPECT_EQ(countShownTexts("Not deleted\nThese files could not be deleted and still hold your data:\n"
+                              "\"wendleDat_Mar.json\" in the folder \"" + folders->documents().string() +
+                              "\"\nEverything else is deleted."),
+              1);
     EXPECT_EQ(textOf("value:Itch"), "6");
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kMailProgram = "xdg-email";
-constexpr const char* kEmlName = "outgoing_mail.eml";
+constexpr const char* kEmlName = kOutgoingMailName;
 // How long the hand-over may take to say whether it worked; a mail program still running then
 // has the message open.
 constexpr int64_t kHandOverWaitMs = 15000;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/files/files.h"
+#include "engine/services/mail/outgoing_mail_name.h"
 #include "engine/services/launcher.h"
 #include "engine/log.h"
 #include "engine/scene/post_to_loop.h"
