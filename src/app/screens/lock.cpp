@@ -208,7 +208,7 @@ int digitOf(const std::string& keyName) {
 // Every key while the lock is shown: digits, Backspace and Escape (which quits); nothing else
 // reaches the journal beneath.
 void onLockKey(const LockPtr& s, const engine::KeyEvent& event) {
-    if (event.keyName == "back") {
+    if (event.keyName == "escape" || event.keyName == "back") {
         if (!event.down) s->app.engine().requestExit();
         return;
     }

@@ -175,7 +175,7 @@ TEST_F(LockScreenTest, TheHelpTextShowsWhileTheIconIsTouched) {
     EXPECT_EQ(textOf("lock:code"), "") << "the touch stayed with the help icon";
 }
 
-TEST_F(LockScreenTest, NothingBeneathReactsAndTheBackKeyLeavesTheLock) {
+TEST_F(LockScreenTest, NothingBeneathReactsAndOnlyTheLockTakesKeys) {
     startWith({});
     tap(centre("lock:reset-top").x, centre("lock:reset-top").y);
     const engine::DisplayObject* menuButton = nullptr;
@@ -197,8 +197,8 @@ TEST_F(LockScreenTest, NothingBeneathReactsAndTheBackKeyLeavesTheLock) {
     engine->key({"backspace", true});
     EXPECT_EQ(textOf("lock:code"), "3 ");
     EXPECT_FALSE(engine->exitRequested());
-    engine->key({"back", true});
-    engine->key({"back", false});
+    engine->key({"escape", true});
+    engine->key({"escape", false});
     EXPECT_TRUE(engine->exitRequested()) << "Escape quits, as closing the window does";
     EXPECT_TRUE(shown("lock"));
 }
