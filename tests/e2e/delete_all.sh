@@ -37,6 +37,8 @@ PY
 
 cat >"$out/delete.script" <<'SCRIPT'
 wait 1000
+tap #exit
+wait 300
 tap #menu
 wait 400
 tap #menu:report
