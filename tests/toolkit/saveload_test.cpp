@@ -151,7 +151,7 @@ TEST_F(SaveLoadTest, ADamagedFileReadAgainKeepsItsOneCopy) {
     for (int start = 0; start < 3; ++start) {
         qv::Toolkit again{parts.platform()};
         EXPECT_FALSE(qv::loadDataFile(again, "wendleDat_Mar", Folder::Documents, true));
-        parts.setClock("2027-03-0" + std::to_string(8 + start) + " 10:00");
+        parts.setClock(start == 0 ? "2027-03-08 10:00" : "2027-03-09 10:00");
     }
     EXPECT_EQ(TempFolders::names(docs()), (std::vector<std::string>{"wendleDat_Mar.json", "wendleDat_Mar.json.damaged-20270307T100000"}));
 }
