@@ -362,7 +362,8 @@ void DropboxClient::listPage(std::shared_ptr<Call> call, std::shared_ptr<std::ve
     call->listEndpoint = page == 0 ? "/2/files/list_folder" : "/2/files/list_folder/continue";
     if (page == 0) call->listBody = dropboxApiArg(Json{{"path", folder}, {"recursive", false}});
     call->refreshed = call->waitedOut = false;
-    call->listener = [this, call, entries, listener, page](const DropboxAnswer& answer) {
+    // The call owns its listener, so the listener holds the call only weakly (no cycle to leak).
+    call->listener = [this, weakCall = std::weak_ptr<Call>(call), entries, listener, page](const DropboxAnswer& answer) {
         if (!answer.ok()) return listener(answer, {});
         const std::optional<Json> value = parseJson(answer.http.body);
         const Json* found = value ? member(*value, "entries") : nullptr;
@@ -375,7 +376,8 @@ void DropboxClient::listPage(std::shared_ptr<Call> call, std::shared_ptr<std::ve
         const Json* more = member(*value, "has_more");
         const Json* cursor = member(*value, "cursor");
         // A folder of the journal holds some dozens of files; a listing that never ends is cut.
-        if (more && more->is_boolean() && more->get<bool>() && cursor && cursor->is_string() && page < 100) {
+        const std::shared_ptr<Call> call = weakCall.lock();
+        if (call && more && more->is_boolean() && more->get<bool>() && cursor && cursor->is_string() && page < 100) {
             call->listBody = dropboxApiArg(Json{{"cursor", cursor->get<std::string>()}});
             return listPage(call, entries, listener, page + 1);
         }
