@@ -61,6 +61,21 @@ public:
     bool available(const std::string& program) const override { return !findOnPath(program).empty(); }
 
     LaunchResult launch(const std::vector<std::string>& argv) override {
+        return spawn(argv, childRun, "started",
+                     [&](pid_t child, int errorPipe) { return waitForStart(child, errorPipe, argv[0]); });
+    }
+
+    LaunchResult runToEnd(const std::vector<std::string>& argv, int64_t waitMs) override {
+        return spawn(argv, childExec, "done",
+                     [&](pid_t child, int errorPipe) { return waitForEnd(child, errorPipe, argv[0], waitMs); });
+    }
+
+private:
+    // Forks argv[0] found on PATH; the child runs childMain, the parent waits as wait says and
+    // logs the outcome with doneWord.
+    template <typename Wait>
+    LaunchResult spawn(const std::vector<std::string>& argv, void (*childMain)(const char*, char* const*, int),
+                       const char* doneWord, Wait wait) {
         if (argv.empty()) return {false, "nothing to run"};
         const std::string path = findOnPath(argv[0]);
         if (path.empty()) return {false, argv[0] + " is not installed"};
@@ -71,33 +86,14 @@ public:
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {false, std::string("cannot start ") + argv[0] + ": " + std::strerror(errno)};
         const pid_t child = ::fork();
-        if (child == 0) childRun(path.c_str(), args.data(), pipeFds[1]);
+        if (child == 0) childMain(path.c_str(), args.data(), pipeFds[1]);
         ::close(pipeFds[1]);
-        LaunchResult result = waitForStart(child, pipeFds[0], argv[0]);
+        LaunchResult result = wait(child, pipeFds[0]);
         ::close(pipeFds[0]);
-        log_.line("launcher: " + argv[0] + (result.ok ? " started" : " failed: " + result.error));
+        log_.line("launcher: " + argv[0] + (result.ok ? std::string(" ") + doneWord : " failed: " + result.error));
         return result;
     }
 
-    LaunchResult runToEnd(const std::vector<std::string>& argv, int64_t waitMs) override {
-        if (argv.empty()) return {false, "nothing to run"};
-        const std::string path = findOnPath(argv[0]);
-        if (path.empty()) return {false, argv[0] + " is not installed"};
-        std::vector<char*> args;
-        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {false, std::string("cannot start ") + argv[0] + ": " + std::strerror(errno)};
-        const pid_t child = ::fork();
-        if (child == 0) childExec(path.c_str(), args.data(), pipeFds[1]);
-        ::close(pipeFds[1]);
-        LaunchResult result = waitForEnd(child, pipeFds[0], argv[0], waitMs);
-        ::close(pipeFds[0]);
-        log_.line("launcher: " + argv[0] + (result.ok ? " done" : " failed: " + result.error));
-        return result;
-    }
-
-private:
     static LaunchResult waitForEnd(pid_t child, int errorPipe, const std::string& program, int64_t waitMs) {
         if (child < 0) return {false, "cannot start " + program + ": " + std::strerror(errno)};
         int status = 0;
