@@ -19,6 +19,7 @@
 #include "standin/standin.h"
 #include "support/engine_config.h"
 #include "support/free_port.h"
+#include "support/numeric_journal.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -27,33 +28,9 @@ namespace {
 using qv::Json;
 using Clock = std::chrono::steady_clock;
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kDivisions[] = {"R", "O", "Y", "G", "B", "V"};
-
-Json indicators() {
-    Json list = Json::array();
-    for (int i = 0; i < 40; ++i)
-        list.push_back(Json{{"name", "Indicator " + std::to_string(i + 1)}, {"itype", "numeric"}, {"round", 1}, {"max", 20}, {"baseVal", 0}});
-    return list;
-}
-
-Json month(int days) {
-    Json record = Json::object();
-    for (int d = 0; d < 6; ++d) {
-        Json division{{"startDiv", std::to_string(10 + d * 2) + ":00"}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
-        if (d == 0) division["datyear"] = 2027;
-        for (int i = 0; i < 40; ++i) {
-            Json list = Json::array();
-            for (int day = 1; day <= days; ++day) list.push_back((day * 7 + i) % 20);
-            division["Indicator " + std::to_string(i + 1)] = list;
-        }
-        Json notes = Json::array();
-        for (int day = 1; day <= days; ++day) notes.push_back("Walked " + std::to_string(day) + " km");
-        division["notes"] = notes;
-        record[kDivisions[d]] = division;
-    }
-    return record;
-}
+const auto& kMonths = testsupport::kYearMonths;
+using testsupport::numericIndicators;
+using testsupport::numericMonth;
 
 int freePort() { return testsupport::freeLoopbackPort(); }
 
@@ -90,10 +67,10 @@ struct Setup {
         log.setEcho(false);
         servers.start();
         files.write(engine::Folder::Documents, "Defaults.json", R"({"UID":"FF1","useDropBox":true,"interactiveHelp":true,"patchedJune":true})");
-        files.write(engine::Folder::Documents, "indicators_data.json", qv::encodeIndented(indicators()));
+        files.write(engine::Folder::Documents, "indicators_data.json", qv::encodeIndented(numericIndicators()));
         for (int m = 0; m < 12; ++m)
             files.write(engine::Folder::Documents, std::string("wendleDat_") + kMonths[m] + ".json",
-                        qv::encodeIndented(month(m == 2 ? 15 : 30)));
+                        qv::encodeIndented(numericMonth(m == 2 ? 15 : 30)));
         engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, files, log));
         services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
         auto recorder = std::make_unique<RecordingBrowser>();
@@ -173,9 +150,9 @@ void BM_RestoreOfAYear(benchmark::State& state) {
     for (int m = 0; m < 12; ++m) {
         const std::string name = std::string("wendleDat_") + kMonths[m] + ".json";
         std::filesystem::create_directories(s.servers.folder() / "Wendle");
-        testsupport::TempFolders::put(s.servers.folder() / "Wendle" / name, qv::encodeCompact(month(m == 2 ? 15 : 30)));
+        testsupport::TempFolders::put(s.servers.folder() / "Wendle" / name, qv::encodeCompact(numericMonth(m == 2 ? 15 : 30)));
     }
-    testsupport::TempFolders::put(s.servers.folder() / "Wendle" / "indicators_data.json", qv::encodeIndented(indicators()));
+    testsupport::TempFolders::put(s.servers.folder() / "Wendle" / "indicators_data.json", qv::encodeIndented(numericIndicators()));
     double worst = 0;
     for (auto _ : state) {
         s.longestFrameMs = 0;
