@@ -1,7 +1,9 @@
-// The analysis at its heaviest: 40 indicators (every fifth yes/no) recorded on every day of
-// twelve months. One whole analysis from the month data (histories built, five passes, ranking,
-// p-values) in each direction; it must stay well under a millisecond. Then the target list of 200
-// indicators: built under 20 ms, dragged under 8 ms a frame.
+// The analysis at its heaviest: 40 indicators (every fifth yes/no) over twelve months, one day in
+// ten of each left out. One whole analysis from the month data (histories built, five passes with
+// the effective pairs of each test, p-values, their correction over the screen, ranking) in each
+// direction; it must stay under a millisecond. Then the target list of 200 indicators: built under
+// 20 ms, dragged under 8 ms a frame; the result overlay and the detail of a result, each within a
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include "app/app.h"
 #include "app/journal/correlations.h"
 #include "app/lifecycle/startup.h"
+#include "app/screens/analysis_detail.h"
 #include "app/screens/analysis_results.h"
 #include "engine/engine.h"
 #include "engine/render/renderer.h"
@@ -53,8 +56,10 @@ struct Year {
             Json& record = journal.BB.didata[app::monthAbbreviation(m)]["R"];
             for (int i = 0; i < kIndicators; ++i) {
                 Json list = Json::array();
-                for (int day = 1; day <= 31; ++day)
-                    list.push_back(i % 5 == 4 ? Json(next() % 3 == 0) : Json(static_cast<int>(next() % 11)));
+                for (int day = 1; day <= 31; ++day) {
+                    if (next() % 10 == 0) list.push_back(nullptr);  // a day with nothing recorded
+                    else list.push_back(i % 5 == 4 ? Json(next() % 3 == 0) : Json(static_cast<int>(next() % 11)));
+                }
                 record["Indicator " + std::to_string(i + 1)] = list;
             }
         }
@@ -166,5 +171,30 @@ void BM_ResultOverlay(benchmark::State& state) { resultOverlay(state, false); }
 void BM_ResultOverlayWithFrame(benchmark::State& state) { resultOverlay(state, true); }
 BENCHMARK(BM_ResultOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultOverlayWithFrame)->Unit(benchmark::kMillisecond);
+
+// The detail of the top same-day result over that overlay, a yes/no one so its means are worked
+// out too: its analysis, pairs and panel built, then the same with the frame it leaves. Under a
+// frame (16 ms) from the tap.
+void resultDetail(benchmark::State& state, bool drawFrame) {
+    TargetScreen screen(40);
+    Year::fill(*screen.journal);
+    app::correlations(*screen.journal, "Indicator 1", "forwards");
+    engine::Renderer renderer(screen.engine->config().assetsFolder, screen.log);
+    int w = 0, h = 0;
+    renderer.renderPixels(screen.engine->root(), screen.engine->metrics(), w, h);
+    size_t points = 0;
+    for (auto _ : state) {
+        app::openResultDetail(*screen.journal, "Indicator 1", "forwards", "Indicator 5", 0);
+        if (drawFrame) benchmark::DoNotOptimize(renderer.renderPixels(screen.engine->root(), screen.engine->metrics(), w, h));
+    }
+    engine::forEachInDrawingOrder(screen.engine->root(), [&](const engine::DisplayObject& o) {
+        if (o.isShown() && o.name == "detail:scatter") points = static_cast<const engine::Line&>(o).points.size();
+    });
+    state.counters["points"] = static_cast<double>(points);
+}
+void BM_ResultDetail(benchmark::State& state) { resultDetail(state, false); }
+void BM_ResultDetailWithFrame(benchmark::State& state) { resultDetail(state, true); }
+BENCHMARK(BM_ResultDetail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultDetailWithFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

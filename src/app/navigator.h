@@ -31,6 +31,7 @@ using qv::Json;
 namespace screen {
 inline const std::string home = "indicators";            // scene: the home screen
 inline const std::string analysis = "correl_scene";      // scene: the analysis target list
+inline const std::string resultDetail = "result_detail";  // panel: one analysis result, {selected, direction, other, offset}
 inline const std::string colors = "color_selection";     // scene: the colour screen
 inline const std::string divisions = "time_divisions";   // scene: the day-divisions screen
 inline const std::string help = "help";                  // panel: the help page

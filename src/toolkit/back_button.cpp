@@ -14,6 +14,12 @@ bool isBackKey(Toolkit& tk, const engine::KeyEvent& event) {
 
 void onBackReleased(Toolkit& tk, const std::string& backScene) {
     engine::SceneManager& scenes = engineOf(tk).scenes();
+    // A detail panel lies over the panel it was opened from: back returns to that one.
+    if (OverlaySlots::holds(tk.overlays.APPdetailsGroup) && OverlaySlots::holds(tk.overlays.APPsettingsGroup) &&
+        !OverlaySlots::holds(tk.overlays.alertGroup)) {
+        OverlaySlots::close(tk.overlays.APPdetailsGroup);
+        return;
+    }
     if (tk.overlays.anyPanelOpen()) {
         tk.overlays.closeAllPanels();
         engineOf(tk).setKeyboardTarget(nullptr);

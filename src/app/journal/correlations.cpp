@@ -1,6 +1,7 @@
 #include "app/journal/correlations.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -25,6 +26,7 @@ constexpr int kReliablePoints = 20;
 struct Scale {
     double factor1 = 1, factor2 = 1;
     bool needed = false;
+    Scale() = default;
     Scale(double low, double high) {
         const double largest = std::max(std::fabs(low), std::fabs(high));
         if (largest > 0x1p-300 && largest < 0x1p300) return;
@@ -72,7 +74,19 @@ std::vector<double> correctIndices(const Json& history) {
 
 int calcLongest(const Json& history, const std::string& itype) { return oldestVal(history, itype); }
 
+namespace {
+// The scales the columns need are handed back too, for the test's other sums.
+double scaledPearson(std::span<const double> x, std::span<const double> y, Scale& xScale, Scale& yScale);
+}  // namespace
+
 double pearson(std::span<const double> x, std::span<const double> y) {
+    Scale sx, sy;
+    return scaledPearson(x, y, sx, sy);
+}
+
+namespace {
+
+double scaledPearson(std::span<const double> x, std::span<const double> y, Scale& xScale, Scale& yScale) {
     const size_t n = std::min(x.size(), y.size());
     if (n < 2) return kNaN;
     x = x.first(n);
@@ -103,6 +117,8 @@ double pearson(std::span<const double> x, std::span<const double> y) {
     // Exactly equal values have no variation, whatever rounding the means would leave behind.
     if (xlow == xhigh || ylow == yhigh) return kNaN;
     const Scale sx(xlow, xhigh), sy(ylow, yhigh);
+    xScale = sx;
+    yScale = sy;
     const double count = static_cast<double>(n);
     const double mx = (sx.needed ? scaledSum(x, sx) : xs0 + xs1) / count;
     const double my = (sy.needed ? scaledSum(y, sy) : ys0 + ys1) / count;
@@ -133,8 +149,10 @@ double pearson(std::span<const double> x, std::span<const double> y) {
     return std::clamp(r, -1.0, 1.0);
 }
 
-double correlPValue(double r, int n) {
-    if (std::isnan(r) || n < 3) return kNaN;
+}  // namespace
+
+double correlPValue(double r, double n) {
+    if (std::isnan(r) || !(n >= 3)) return kNaN;
     const double a = std::fabs(r);
     if (a >= 1) return 0;
     const double df = n - 2;
@@ -145,46 +163,220 @@ double correlPValue(double r, int n) {
     return std::clamp(2 * boost::math::cdf(boost::math::complement(distribution, t)), 0.0, 1.0);
 }
 
+double effectivePairs(int n, double ax, double ay) {
+    const double count = n;
+    if (n < 3) return count;
+    const double product = (std::isfinite(ax) ? ax : 0) * (std::isfinite(ay) ? ay : 0);
+    if (!(1 + product > 0)) return count;
+    return std::clamp(count * (1 - product) / (1 + product), 3.0, count);
+}
+
+std::vector<double> adjustedPValues(std::span<const double> p) {
+    std::vector<size_t> order;
+    order.reserve(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        if (!std::isnan(p[i])) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[a] < p[b]; });
+    std::vector<double> q(p.size(), kNaN);
+    const double m = static_cast<double>(order.size());
+    // From the largest p down: each adjusted value is the smallest p_(j) m / j at or above its rank.
+    double running = 1;
+    for (size_t rank = order.size(); rank > 0; --rank) {
+        const size_t i = order[rank - 1];
+        running = std::min(running, p[i] * m / static_cast<double>(rank));
+        q[i] = running;
+    }
+    return q;
+}
+
+namespace {
+
+// The stretch one test looks at: later[i] is day first + i of series A, earlier[i] day
+// first + i - k of series B. Empty when the two have no day in common.
+struct PairWindow {
+    std::span<const double> later, earlier;
+    int first = 1;
+};
+
+PairWindow pairWindow(const CorrelSeries& selected, const CorrelSeries& other, int k, bool backwards) {
+    const CorrelSeries& a = backwards ? other : selected;  // day d
+    const CorrelSeries& b = backwards ? selected : other;  // day d - k
+    int R = std::min(selected.last, other.last);
+    R = std::min({R, static_cast<int>(a.values.size()), static_cast<int>(b.values.size()) + k});
+    if (R <= k) return {};
+    const size_t length = static_cast<size_t>(R - k);
+    return {{a.values.data() + k, length}, {b.values.data(), length}, k + 1};
+}
+
+// A pair takes part when both of its days hold a measurement.
+bool measured(double later, double earlier) { return !std::isnan(later) && !std::isnan(earlier); }
+
+// The lag-1 autocorrelations of both columns of a test at once: Pearson's r of each column's
+// value on a day with its value on the next day, over the neighbouring days both used
+// (next[i] is 1 when pair i follows pair i - 1 by one day, else 0). A column without variation
+// over those days counts as not drifting (0).
+std::array<double, 2> lagOne(std::span<const double> x, std::span<const double> y, std::span<const double> next) {
+    const size_t n = x.size();
+    if (n < 3) return {0, 0};
+    // Means of each column as "today" (i - 1) and as "next day" (i), over the pairs that count.
+    double c = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double w = next[i];
+        c += w, x0 += w * x[i - 1], x1 += w * x[i], y0 += w * y[i - 1], y1 += w * y[i];
+    }
+    if (c < 2) return {0, 0};
+    const double mx0 = x0 / c, mx1 = x1 / c, my0 = y0 / c, my1 = y1 / c;
+    double xa = 0, xb = 0, xab = 0, ya = 0, yb = 0, yab = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double w = next[i];
+        const double p = x[i - 1] - mx0, q = x[i] - mx1, u = y[i - 1] - my0, v = y[i] - my1;
+        xa += w * p * p, xb += w * q * q, xab += w * p * q;
+        ya += w * u * u, yb += w * v * v, yab += w * u * v;
+    }
+    const auto r = [](double a, double b, double ab) {
+        if (!(a > 0) || !(b > 0)) return 0.0;
+        const double value = ab / (std::sqrt(a) * std::sqrt(b));
+        return std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0;
+    };
+    return {r(xa, xb, xab), r(ya, yb, yab)};
+}
+
+// Scratch columns of one test, kept between tests so a pass allocates once: the measured pairs
+// packed together, whether each follows the one before by one day, and scaled copies for columns
+// too huge or tiny to square.
+struct TestScratch {
+    std::vector<double> later, earlier, next, ones, scaledLater, scaledEarlier;
+};
+
+// r, the effective number of pairs and p of one window's measured pairs.
+std::optional<CorrelResult> testWindow(const PairWindow& w, TestScratch& scratch) {
+    std::span<const double> x = w.later, y = w.earlier, next;
+    const size_t length = x.size();
+    if (hasGap(x) || hasGap(y)) {
+        if (scratch.later.size() < length) {
+            scratch.later.resize(length);
+            scratch.earlier.resize(length);
+            scratch.next.resize(length);
+        }
+        // Packed without branches: every pair is written, and the next slot taken only when used.
+        size_t used = 0;
+        bool previousUsed = false;
+        for (size_t i = 0; i < length; ++i) {
+            const bool take = measured(x[i], y[i]);
+            scratch.later[used] = x[i];
+            scratch.earlier[used] = y[i];
+            scratch.next[used] = previousUsed ? 1.0 : 0.0;
+            used += take;
+            previousUsed = take;
+        }
+        x = std::span<const double>(scratch.later.data(), used);
+        y = std::span<const double>(scratch.earlier.data(), used);
+        next = std::span<const double>(scratch.next.data(), used);
+    } else {
+        if (scratch.ones.size() < length) scratch.ones.assign(length, 1.0);
+        next = std::span<const double>(scratch.ones.data(), length);
+    }
+    Scale sx, sy;
+    const double r = scaledPearson(x, y, sx, sy);
+    if (std::isnan(r)) return std::nullopt;
+    const auto scaled = [](std::span<const double> column, const Scale& scale, std::vector<double>& copy) {
+        if (!scale.needed) return column;
+        copy.resize(column.size());
+        for (size_t i = 0; i < column.size(); ++i) copy[i] = scale(column[i]);
+        return std::span<const double>(copy);
+    };
+    const auto [ax, ay] = lagOne(scaled(x, sx, scratch.scaledLater), scaled(y, sy, scratch.scaledEarlier), next);
+    CorrelResult result;
+    result.r = r;
+    result.count = static_cast<int>(x.size());
+    result.nEff = effectivePairs(result.count, ax, ay);
+    return result;
+}
+
+}  // namespace
+
+double correlTieKey(double r) {
+    // Decimal rounding done exactly, by writing the digits out.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(r), std::chars_format::scientific, 11).ptr;
+    double key = 0;
+    std::from_chars(text, end, key);
+    return key;
+}
+
+bool rankedBefore(const CorrelResult& a, const CorrelResult& b) {
+    const double ka = correlTieKey(a.r), kb = correlTieKey(b.r);
+    return ka != kb ? ka > kb : a.listed < b.listed;
+}
+
+CorrelPairs correlPairs(const CorrelSeries& selected, const CorrelSeries& other, int k, bool backwards) {
+    CorrelPairs pairs;
+    const PairWindow w = pairWindow(selected, other, k, backwards);
+    for (size_t i = 0; i < w.later.size(); ++i) {
+        if (!measured(w.later[i], w.earlier[i])) continue;
+        pairs.days.push_back(w.first + static_cast<int>(i));
+        pairs.later.push_back(w.later[i]);
+        pairs.earlier.push_back(w.earlier[i]);
+    }
+    return pairs;
+}
+
 std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
                                        bool backwards, std::vector<std::string>& tooCorrel) {
     std::vector<CorrelResult> results;
-    std::vector<double> lagging, leading;
-    for (const CorrelSeries& other : series) {
+    TestScratch scratch;
+    for (size_t listed = 0; listed < series.size(); ++listed) {
+        const CorrelSeries& other = series[listed];
         if (other.name == selected.name) continue;
         if (std::find(tooCorrel.begin(), tooCorrel.end(), other.name) != tooCorrel.end()) continue;
-        const CorrelSeries& a = backwards ? other : selected;  // day d
-        const CorrelSeries& b = backwards ? selected : other;  // day d - k
-        int R = std::min(selected.last, other.last);
-        R = std::min({R, static_cast<int>(a.values.size()), static_cast<int>(b.values.size()) + k});
-        if (R <= k) continue;
-        // Day d of a (d from k + 1 to R) pairs with day d - k of b.
-        const std::span<const double> days(a.values.data() + k, static_cast<size_t>(R - k));
-        const std::span<const double> earlier(b.values.data(), static_cast<size_t>(R - k));
-        std::span<const double> x = days, y = earlier;
-        if (hasGap(days) || hasGap(earlier)) {
-            lagging.clear();
-            leading.clear();
-            for (size_t i = 0; i < days.size(); ++i) {
-                if (std::isnan(days[i]) || std::isnan(earlier[i])) continue;
-                lagging.push_back(days[i]);
-                leading.push_back(earlier[i]);
-            }
-            x = lagging;
-            y = leading;
-        }
-        const double r = pearson(x, y);
-        if (std::isnan(r)) continue;
-        results.push_back({other.name, r, static_cast<int>(x.size()), kNaN});
-        if (k == 0 && std::fabs(r) > kTooCorrelated) tooCorrel.push_back(other.name);
+        const PairWindow w = pairWindow(selected, other, k, backwards);
+        if (w.later.empty()) continue;
+        std::optional<CorrelResult> result = testWindow(w, scratch);
+        if (!result) continue;
+        result->name = other.name;
+        result->listed = static_cast<int>(listed);
+        result->p = correlPValue(result->r, result->nEff);
+        result->q = result->p;
+        if (k == 0 && std::fabs(result->r) > kTooCorrelated) tooCorrel.push_back(other.name);
+        results.push_back(std::move(*result));
     }
     return results;
 }
 
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
-    std::stable_sort(results.begin(), results.end(),
-                     [](const CorrelResult& a, const CorrelResult& b) { return std::fabs(a.r) > std::fabs(b.r); });
-    if (results.size() > 3) results.resize(3);
-    return results;
+    std::erase_if(results, [](const CorrelResult& r) { return r.count < kRankedPairs; });
+    // rankedBefore with each key worked out once.
+    std::vector<std::pair<double, size_t>> keys;
+    keys.reserve(results.size());
+    for (size_t i = 0; i < results.size(); ++i) keys.emplace_back(correlTieKey(results[i].r), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : results[a.second].listed < results[b.second].listed;
+    });
+    std::vector<CorrelResult> ranked;
+    for (size_t i = 0; i < keys.size() && i < 3; ++i) ranked.push_back(std::move(results[keys[i].second]));
+    return ranked;
+}
+
+void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPass) {
+    std::vector<double> p;
+    for (const CorrelAnalysis* analysis : analyses)
+        for (int k = firstPass; k < kCorrelPasses; ++k)
+            for (const CorrelResult& test : analysis->tests[static_cast<size_t>(k)]) p.push_back(test.p);
+    const std::vector<double> q = adjustedPValues(p);
+    int comparisons = 0;
+    for (double v : q) comparisons += !std::isnan(v);
+    size_t next = 0;
+    for (CorrelAnalysis* analysis : analyses) {
+        analysis->comparisons = comparisons;
+        for (int k = firstPass; k < kCorrelPasses; ++k) {
+            auto& tests = analysis->tests[static_cast<size_t>(k)];
+            for (CorrelResult& test : tests) test.q = q[next++];
+            // A pass holds each other indicator once: its ranked copy takes the test's q.
+            for (CorrelResult& shown : analysis->passes[static_cast<size_t>(k)])
+                for (const CorrelResult& test : tests)
+                    if (test.name == shown.name) shown.q = test.q;
+        }
+    }
 }
 
 std::string dataPointSentence(int shortCorrel, int longCorrel) {
@@ -207,8 +399,8 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
     for (const HistoryMonth& month : run) heldDays.push_back(&recorded.recordedDaysOf(month.month, key));
     std::vector<CorrelSeries> all;
     Json definitions = app.dailyIndicators;
-    forEachDefinition(definitions, [&](Json&, const std::string& name) {
-        CorrelSeries series{name, {}, 0};
+    forEachDefinition(definitions, [&](Json& definition, const std::string& name) {
+        CorrelSeries series{name, {}, 0, itypeOf(definition) == "yesno"};
         series.values.reserve(days);
         const RecordedDays::Reading reading = recorded.readingOf(name);
         // A day that is not recorded for the indicator is no measurement: it pairs with nothing.
@@ -243,14 +435,18 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
             break;
         }
     for (int k = 0; k < kCorrelPasses; ++k) {
+        auto& tests = analysis.tests[static_cast<size_t>(k)];
+        tests = repeatCorrel(*target, series, k, backwards, analysis.tooCorrel);
+        std::erase_if(tests, [](const CorrelResult& r) { return r.count < kRankedPairs; });
         auto& ranked = analysis.passes[static_cast<size_t>(k)];
-        ranked = rankCorrel(repeatCorrel(*target, series, k, backwards, analysis.tooCorrel));
-        for (CorrelResult& result : ranked) {
-            result.p = correlPValue(result.r, result.count);
+        ranked = rankCorrel(tests);
+        for (const CorrelResult& result : ranked) {
             analysis.shortCorrel = std::min(analysis.shortCorrel, result.count);
             analysis.longCorrel = std::max(analysis.longCorrel, result.count);
         }
     }
+    CorrelAnalysis* const self = &analysis;
+    adjustForComparisons({&self, 1});
     analysis.correlLnthExplain = dataPointSentence(analysis.shortCorrel, analysis.longCorrel);
     return analysis;
 }
@@ -276,6 +472,19 @@ std::array<double, 3> correlColor(double r) {
 std::string correlStars(double p) {
     if (!(p < 0.05)) return "";
     return p < 0.01 ? "**" : "*";
+}
+
+std::string correlStars(const CorrelResult& result) { return weakResult(result) ? "" : correlStars(result.q); }
+
+std::array<double, 3> correlColor(const CorrelResult& result) {
+    return weakResult(result) ? std::array<double, 3>{0.7, 0.7, 0.7} : correlColor(result.r);
+}
+
+std::array<double, 2> correlInterval(double r, double nEff) {
+    if (!(nEff > 3) || !std::isfinite(r)) return {-1, 1};
+    // Fisher's z: atanh(r) is near normal with standard error 1 / sqrt(n - 3).
+    const double z = std::atanh(std::clamp(r, -1.0, 1.0)), half = 1.959963984540054 / std::sqrt(nEff - 3);
+    return {std::tanh(z - half), std::tanh(z + half)};
 }
 
 }  // namespace app

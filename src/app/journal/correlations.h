@@ -21,13 +21,22 @@ inline constexpr int kCorrelPasses = 5;
 inline constexpr double kTooCorrelated = 0.9;
 // The counts before any result was ranked.
 inline constexpr int kShortCorrelStart = 366, kLongCorrelStart = 0;
+// A result needs this many pairs to be ranked at all, and this many to carry stars; below that
+// its number is shown in the grey of weak results.
+inline constexpr int kRankedPairs = 10, kStarredPairs = 20;
 
-// One ranked result of a pass.
+// One result of a pass.
 struct CorrelResult {
     std::string name;  // the other indicator
+    int listed = 0;    // its place in the indicator list
     double r = 0;      // Pearson coefficient, -1..1 (never NaN)
     int count = 0;     // the number of day pairs it was computed from
-    double p = 0;      // two-sided p-value of r (Student's t, count - 2 degrees of freedom); NaN below 3 pairs
+    // Effective number of independent pairs, smaller than count when both series drift from day
+    // to day (Bartlett): what p and the intervals rest on.
+    double nEff = 0;
+    double p = 0;  // two-sided p-value of r on nEff pairs (Student's t); NaN below 3 pairs
+    // p adjusted for every comparison behind what is shown (Benjamini-Hochberg); the stars read it.
+    double q = 0;
 };
 
 // One whole analysis of the selected indicator.
@@ -36,6 +45,11 @@ struct CorrelAnalysis {
     bool backwards = false;  // "what does the selected one predict" rather than "what predicts it"
     // passes[k]: at most three results for offset k days, strongest |r| first.
     std::array<std::vector<CorrelResult>, kCorrelPasses> passes;
+    // tests[k]: every result of offset k with enough pairs to be ranked, in list order: the
+    // comparisons the stars are corrected for.
+    std::array<std::vector<CorrelResult>, kCorrelPasses> tests;
+    // How many comparisons the q of the results were adjusted over.
+    int comparisons = 0;
     // Indicators whose same-day |r| exceeded 0.9, in list order.
     std::vector<std::string> tooCorrel;
     // Smallest and largest count among the ranked results (366 and 0 when none was ranked).
@@ -49,6 +63,7 @@ struct CorrelSeries {
     std::string name;
     std::vector<double> values;  // position d (from 1) at values[d - 1]
     int last = 0;                // last recorded position (from 1), 0 when none
+    bool yesno = false;          // a yes/no indicator: 1 yes, 0 no
 };
 
 // The number a stored entry stands for: true 1, false 0, a number or a text that reads as one
@@ -64,20 +79,42 @@ int calcLongest(const Json& history, const std::string& itype);
 // Pearson's r of the pairs (x[i], y[i]), two-pass and scaled by powers of two so huge and tiny
 // values neither overflow nor underflow. NaN with fewer than two pairs or a constant column.
 double pearson(std::span<const double> x, std::span<const double> y);
-// Two-sided p-value of r from n pairs (Student's t with n - 2 degrees of freedom). NaN when
-// n < 3 or r is NaN.
-double correlPValue(double r, int n);
+// Two-sided p-value of r from n pairs (Student's t with n - 2 degrees of freedom; n need not be
+// whole). NaN when n < 3 or r is NaN.
+double correlPValue(double r, double n);
+// Bartlett's effective number of pairs of two series with lag-1 autocorrelations ax and ay:
+// n (1 - ax ay) / (1 + ax ay), kept between 3 and n (n itself below 3 pairs).
+double effectivePairs(int n, double ax, double ay);
+// Benjamini-Hochberg adjusted p-values, in the order given; NaN stays NaN and is no comparison.
+std::vector<double> adjustedPValues(std::span<const double> p);
+
+// The pairs of one test: day d of the later series (A) with day d - k of the earlier one (B),
+// for d from k + 1 to the smaller last recorded position of the two, on the days both hold a
+// measurement. backwards makes the other series A and selected B; otherwise selected is A.
+struct CorrelPairs {
+    std::vector<int> days;               // d, positions (from 1) of the later series, ascending
+    std::vector<double> later, earlier;  // A on day d, B on day d - k
+};
+CorrelPairs correlPairs(const CorrelSeries& selected, const CorrelSeries& other, int k, bool backwards);
 
 // One pass: the coefficient of selected with every other series (those of another name) at
-// offset k days, in list order. backwards pairs each other series' day d with the selected one's day d - k; otherwise
-// the selected one's day d with the other's day d - k. Days that are no measurement leave their
-// pair out. Series on tooCorrel are skipped; on the same-day pass a |r| above 0.9 adds the series
-// to tooCorrel after its result is kept. Results come unranked, p not yet computed.
+// offset k days, in list order, over the pairs correlPairs forms, with its effective number of
+// pairs and p. Series on tooCorrel are skipped; on the same-day pass a |r| above 0.9 adds the
+// series to tooCorrel after its result is kept. Results come unranked, q not yet adjusted.
 std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
                                        bool backwards, std::vector<std::string>& tooCorrel);
 
-// The three strongest by |r|, equal |r| in list order.
+// |r| rounded to 12 significant digits: results equal but for rounding (a yes/no and its
+// complement, a copy scaled by 1e300) rank as equal.
+double correlTieKey(double r);
+// Ranking order: the larger rounded |r| first, equal ones in list order.
+bool rankedBefore(const CorrelResult& a, const CorrelResult& b);
+// The three strongest among those with at least 10 pairs, in ranking order.
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results);
+
+// Benjamini-Hochberg over every test of the passes from firstPass on of all the analyses, as one
+// family: each test's and each ranked result's q becomes its adjusted p-value in that family.
+void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPass = 0);
 
 // "This correlation has N data points." or "These correlations have between A and B data
 // points.", followed by the warning when A is below 20; a sentence of its own when nothing was
@@ -102,5 +139,14 @@ std::string correlPercentText(double r);
 std::array<double, 3> correlColor(double r);
 // "**" for p < 0.01, "*" for p < 0.05, else "".
 std::string correlStars(double p);
+// The stars of a result: by its adjusted q, none below 20 pairs.
+std::string correlStars(const CorrelResult& result);
+// Whether a result rests on too few pairs for stars.
+inline bool weakResult(const CorrelResult& result) { return result.count < kStarredPairs; }
+// The colour of a result's number: grey 0.7 for a weak one, else correlColor.
+std::array<double, 3> correlColor(const CorrelResult& result);
+
+// The 95% interval of r from Fisher's z on nEff pairs: {low, high}; -1..1 when nEff <= 3.
+std::array<double, 2> correlInterval(double r, double nEff);
 
 }  // namespace app

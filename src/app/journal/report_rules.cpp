@@ -184,22 +184,22 @@ std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysi
     for (int lead = 1; lead < kCorrelPasses; ++lead)
         for (const CorrelResult& result : analysis.passes[static_cast<size_t>(lead)]) {
             auto same = std::find_if(best.begin(), best.end(), [&](const LeadingIndicator& l) { return l.name == result.name; });
-            const LeadingIndicator candidate{result.name, lead, result.r, result.count, result.p};
+            const LeadingIndicator candidate{result.name, lead, result};
             if (same == best.end())
                 best.push_back(candidate);
-            else if (std::abs(result.r) > std::abs(same->r))
+            else if (rankedBefore(result, same->result))
                 *same = candidate;
         }
     std::stable_sort(best.begin(), best.end(),
-                     [](const LeadingIndicator& a, const LeadingIndicator& b) { return std::abs(a.r) > std::abs(b.r); });
+                     [](const LeadingIndicator& a, const LeadingIndicator& b) { return rankedBefore(a.result, b.result); });
     if (best.size() > most) best.resize(most);
     return best;
 }
 
 std::string leadingIndicatorText(const LeadingIndicator& leading) {
-    const std::string stars = correlStars(leading.p);
+    const std::string stars = correlStars(leading.result);
     return leading.name + " (" + std::to_string(leading.lead) + (leading.lead == 1 ? " day" : " days") +
-           " before): " + correlPercentText(leading.r) + "% from " + std::to_string(leading.count) + " days" +
+           " before): " + correlPercentText(leading.result.r) + "% from " + std::to_string(leading.result.count) + " days" +
            (stars.empty() ? "" : " " + stars);
 }
 

@@ -73,12 +73,11 @@ std::vector<std::string> textPieces(const std::string& text, size_t most);
 struct LeadingIndicator {
     std::string name;
     int lead = 1;
-    double r = 0;
-    int count = 0;
-    double p = 0;
+    CorrelResult result;  // r, the days it rests on, and q for its stars
 };
 // The strongest (by |r|) other indicators that lead the selected one by one to four days in a
-// forwards analysis, each indicator once (at its strongest lead), at most `most`.
+// forwards analysis, each indicator once (at its strongest lead, the shorter of equal ones), at
+// most `most`, ranked as the analysis ranks.
 std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysis, size_t most = 3);
 // "N2 (2 days before): 62% from 30 days **".
 std::string leadingIndicatorText(const LeadingIndicator& leading);

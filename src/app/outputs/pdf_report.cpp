@@ -59,6 +59,8 @@ struct ReportMaker::Impl {
     std::vector<TextBlock> noteBlocks, leadingBlocks;
     std::vector<SummaryLine> summaryLines;
     std::vector<CorrelSeries> series;
+    std::string leadingDivision;
+    std::vector<CorrelAnalysis> leadingAnalyses;  // every indicator's, in list order
     std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
     bool planned = false;
     size_t drawn = 0;
@@ -69,6 +71,8 @@ struct ReportMaker::Impl {
     void planSummary(const ReportSheet::Division& division, size_t first);
     void planTables(const ReportSheet::Division& division);
     void planNotes(const ReportSheet::Division& division);
+    void analyseLeading(size_t first);
+    void planLeadingIntro();
     void planLeading(size_t first);
     void addTextPages(const std::string& heading, std::vector<TextBlock>& blocks);
     void finishPlan();
@@ -93,22 +97,11 @@ void ReportMaker::Impl::plan() {
     if (app.BB.correlationReady && count >= 2) {
         tasks.push_back([this] {
             // The analysis of the division of the present time, as the analysis screens show it.
-            const std::string division = getTimeSlot(app, app.BB.TIMEDIVS);
-            series = correlSeries(app, division.empty() ? std::optional<std::string>{} : division);
-            std::string shown = division;
-            for (const auto& d : sheet.divisions)
-                if (d.key == division) shown = d.name;
-            TextBlock intro;
-            intro.lines.push_back(plainLine(
-                "The three strongest leading indicators of every indicator: other indicators whose values one to four "
-                "days before move with it, over the whole history" +
-                (sheet.divisions.size() >= 2 ? " of " + shown : std::string()) +
-                ". Correlation in percent, the number of days it rests on, * p < 0.05, ** p < 0.01. A leading "
-                "indicator is not necessarily a cause."));
-            intro.gapAfter = 10;
-            measureBlock(sheet, intro);
-            leadingBlocks.push_back(intro);
+            leadingDivision = getTimeSlot(app, app.BB.TIMEDIVS);
+            series = correlSeries(app, leadingDivision.empty() ? std::optional<std::string>{} : leadingDivision);
         });
+        for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { analyseLeading(i); });
+        tasks.push_back([this] { planLeadingIntro(); });
         for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
     }
     tasks.push_back([this] { finishPlan(); });
@@ -178,12 +171,39 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     for (auto& block : blocks) noteBlocks.push_back(std::move(block));
 }
 
+void ReportMaker::Impl::analyseLeading(size_t first) {
+    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i)
+        leadingAnalyses.push_back(analyseSeries(series, nameAt(app, i), false));
+}
+
+// Once every analysis is in: the stars are corrected over every test behind the page at once.
+void ReportMaker::Impl::planLeadingIntro() {
+    std::vector<CorrelAnalysis*> all;
+    for (CorrelAnalysis& analysis : leadingAnalyses) all.push_back(&analysis);
+    adjustForComparisons(all, 1);
+    std::string shown = leadingDivision;
+    for (const auto& d : sheet.divisions)
+        if (d.key == leadingDivision) shown = d.name;
+    const int comparisons = leadingAnalyses.empty() ? 0 : leadingAnalyses.front().comparisons;
+    TextBlock intro;
+    intro.lines.push_back(plainLine(
+        "The three strongest leading indicators of every indicator: other indicators whose values one to four "
+        "days before move with it, over the whole history" +
+        (sheet.divisions.size() >= 2 ? " of " + shown : std::string()) +
+        ". Correlation in percent and the number of days it rests on. * and ** mark correlations that chance alone "
+        "would rarely give (p below 0.05 and 0.01), corrected for day-to-day drift and for all " +
+        std::to_string(comparisons) + " comparisons behind this page; fewer than " + std::to_string(kStarredPairs) +
+        " days carry no stars. A leading indicator is not necessarily a cause."));
+    intro.gapAfter = 10;
+    measureBlock(sheet, intro);
+    leadingBlocks.push_back(intro);
+}
+
 void ReportMaker::Impl::planLeading(size_t first) {
-    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i) {
-        const std::string name = nameAt(app, i);
-        const CorrelAnalysis analysis = analyseSeries(series, name, false);
+    for (size_t i = first; i < first + kIndicatorsPerStep && i < leadingAnalyses.size(); ++i) {
+        const CorrelAnalysis& analysis = leadingAnalyses[i];
         TextBlock block;
-        block.lines.push_back(plainLine(name, 10, true));
+        block.lines.push_back(plainLine(analysis.selected, 10, true));
         block.lines.back().followDirection = true;
         const std::vector<LeadingIndicator> leading = topLeadingIndicators(analysis);
         for (LeadingIndicator l : leading) {

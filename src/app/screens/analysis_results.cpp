@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/journal/correlations.h"
 #include "app/lifecycle/exit_and_restart.h"
+#include "app/navigator.h"
 #include "app/screens/full_sheet.h"
 #include "app/screens/text_fit.h"
 #include "engine/engine.h"
@@ -79,15 +80,27 @@ void addSection(App& app, engine::Group& overlay, const CorrelAnalysis& analysis
         const std::string rank = std::to_string(k) + ":" + std::to_string(i + 1);
         engine::GroupPtr row = section->newGroup();
         row->name = "result:row:" + rank;
+        // The whole line opens the detail, the room between name and number too.
+        auto line = row->newRect((kTab + kCountCentre + 80) / 2, y, kCountCentre + 80 - kTab + 40, kLine);
+        line->isVisible = false;
+        line->isHitTestable = true;
+        line->addTapListener([&app, selected = analysis.selected, backwards = analysis.backwards, other = result.name,
+                              k](engine::TapEvent&) {
+            app.nav.open(screen::resultDetail, Json{{"selected", selected},
+                                                    {"direction", backwards ? "backwards" : "forwards"},
+                                                    {"other", other},
+                                                    {"offset", k}});
+            return true;
+        });
         const std::string name =
             cutToWidth(result.name, app.QV.QVvars.labelFontR, kRowSize,
                        kNameRight - kTab - engine::measureText(":", app.QV.QVvars.labelFontR, kRowSize, 0).width);
         addText(app, *row, composedLine(isolated(name) + ":"), kTab, y, kRowSize, kWhite, 0)->name = "result:name";
-        const auto [red, green, blue] = correlColor(result.r);
+        const auto [red, green, blue] = correlColor(result);
         addText(app, *row, correlPercentText(result.r), kNumberRight, y, kRowSize, {red, green, blue, 1}, 1, true)->name =
             "result:percent";
         addText(app, *row, std::to_string(result.count), kCountCentre, y, kRowSize, kGrey7, 0.5)->name = "result:count";
-        if (const std::string stars = correlStars(result.p); !stars.empty())
+        if (const std::string stars = correlStars(result); !stars.empty())
             addText(app, *section, stars, kNumberRight + 4, y, kRowSize, {red, green, blue, 1}, 0, true)->name =
                 "result:stars:" + rank;
     }
@@ -106,8 +119,12 @@ void explainPearson(App& app, const std::string& dataPointSentence) {
                      "\n\nWhen one item correlates with another some days later, it is a predictor or leading "
                      "indicator of it. That does not make it a cause."
                      "\n\nA correlation above 50 or below -50 is likely to be worth your attention."
-                     "\n\nOne star marks a correlation that would appear by chance less than once in 20 times if the "
-                     "two items were unrelated (p < 0.05); two stars, less than once in 100 times (p < 0.01)."
+                     "\n\nStars mark correlations that chance alone would rarely give: one star for p < 0.05, two for "
+                     "p < 0.01, corrected for the number of comparisons behind the screen (every other item at every "
+                     "offset) and for day-to-day drift (an item that stays high or low for days at a time counts as "
+                     "fewer independent days). A result needs " +
+                     std::to_string(kRankedPairs) + " days of pairs to be listed and " + std::to_string(kStarredPairs) +
+                     " to carry stars; with fewer its number is grey. Tap a result to see the days behind it."
                      "\n\nThe reverse correlation of the same two items can differ: with the days between them, the "
                      "number of data points need not be the same.");
 }

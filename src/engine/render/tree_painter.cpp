@@ -167,6 +167,16 @@ void TreePainter::paintCircle(cairo_t* cr, const Circle& circle, double alpha) {
 }
 
 void TreePainter::paintLine(cairo_t* cr, const Line& line, double alpha) {
+    if (line.dots) {
+        // A segment of no length with round caps is a dot: one stroke draws them all.
+        for (const Point& p : line.points) {
+            cairo_move_to(cr, p.x, p.y);
+            cairo_close_path(cr);
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        fillAndStroke(cr, line, alpha, false);
+        return;
+    }
     if (line.points.size() < 2) return;
     cairo_move_to(cr, line.points[0].x, line.points[0].y);
     for (size_t i = 1; i < line.points.size(); ++i) cairo_line_to(cr, line.points[i].x, line.points[i].y);

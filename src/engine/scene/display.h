@@ -215,6 +215,8 @@ public:
     // Edges smoothed on a coarser grid: a long zigzag polyline (a graph's data) draws about twice
     // as fast and looks the same at stroke widths of 4 and more.
     bool coarseAntialias = false;
+    // Each point a round dot as wide as the stroke and nothing between them (a scatter of points).
+    bool dots = false;
 protected:
     Line() = default;
 };

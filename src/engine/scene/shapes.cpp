@@ -89,7 +89,9 @@ bool Line::containsContentPoint(Point content) const {
     if (closed && fill && points.size() > 2 && insidePolygon(p, points)) return true;
     // Thin lines still get a one-unit band so they can be hit at all.
     const double tolerance = std::max(strokeWidth / 2, 1.0);
-    if (points.size() == 1) return std::hypot(p.x - points[0].x, p.y - points[0].y) <= tolerance;
+    if (points.size() == 1 || dots)
+        return std::any_of(points.begin(), points.end(),
+                           [&](const Point& q) { return std::hypot(p.x - q.x, p.y - q.y) <= tolerance; });
     for (size_t i = 1; i < points.size(); ++i)
         if (distanceToSegment(p, points[i - 1], points[i]) <= tolerance) return true;
     return closed && distanceToSegment(p, points.back(), points.front()) <= tolerance;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
 #include <map>
 #include <random>
 #include <string>
@@ -212,33 +215,33 @@ TEST_F(CorrelationsTest, TiedResultsAreAllRankedInListOrder) {
 TEST_F(CorrelationsTest, DaysNotRecordedArePairedWithNothing) {
     Json febS = Json::array();
     for (int d = 1; d <= 20; ++d) febS.push_back(d % 7);  // the list stops on 20 Feb
-    const Json marS = numericList({1, 5, 2, 6, 3, 7, 4, 8});
-    const Json marLate = numericList({2, 4, 1, 7, 3, 6, 5, 9});
+    const Json marS = numericList({1, 5, 2, 6, 3, 7, 4, 8, 2, 9, 1, 6});
+    const Json marLate = numericList({2, 4, 1, 7, 3, 6, 5, 9, 1, 8, 2, 4});
     Json marSteady = Json::array(), marDays = Json::array();
-    for (int d = 1; d <= 8; ++d) marSteady.push_back(d), marDays.push_back(d);
+    for (int d = 1; d <= 12; ++d) marSteady.push_back(d), marDays.push_back(d);
     Json febSteady = Json::array(), febDays = Json::array();
     for (int d = 1; d <= 28; ++d) febSteady.push_back(d % 5);
     for (int d = 1; d <= 20; ++d) febDays.push_back(d);
     febDays.push_back(28);
     Json indicators = definitions({{"S", "numeric"}, {"Late", "numeric"}, {"Steady", "numeric"}});
     indicators[1][app::kAddedOnKey] = "2027-03-01";
-    app::Journal& a = journal("2027-03-08 10:00", indicators,
+    app::Journal& a = journal("2027-03-12 10:00", indicators,
                           Json{{"Feb", {{"S", febS}, {"Steady", febSteady}, {app::kRecordedDaysKey, febDays}}},
                                {"Mar", {{"S", marS}, {"Late", marLate}, {"Steady", marSteady}, {app::kRecordedDaysKey, marDays}}}});
     const CorrelAnalysis analysis = app::showBestPredictor(a, "S", "forwards");
     const CorrelResult* late = resultFor(analysis, 0, "Late");
     ASSERT_NE(late, nullptr);
-    EXPECT_EQ(late->count, 8);
-    EXPECT_NEAR(late->r, referencePearson({1, 5, 2, 6, 3, 7, 4, 8}, {2, 4, 1, 7, 3, 6, 5, 9}), 1e-12);
-    // The same day: 20 + 1 days of February, 8 of March.
+    EXPECT_EQ(late->count, 12);
+    EXPECT_NEAR(late->r, referencePearson({1, 5, 2, 6, 3, 7, 4, 8, 2, 9, 1, 6}, {2, 4, 1, 7, 3, 6, 5, 9, 1, 8, 2, 4}), 1e-12);
+    // The same day: 20 + 1 days of February, 12 of March.
     const CorrelResult* steady = resultFor(analysis, 0, "Steady");
     ASSERT_NE(steady, nullptr);
-    EXPECT_EQ(steady->count, 29);
+    EXPECT_EQ(steady->count, 33);
     // One day apart: S on 2 to 20 February and on every day of March pairs with Steady the day
     // before (1 March with 28 February); 28 February has no recorded day before it.
     const CorrelResult* lagged = resultFor(analysis, 1, "Steady");
     ASSERT_NE(lagged, nullptr);
-    EXPECT_EQ(lagged->count, 19 + 8);
+    EXPECT_EQ(lagged->count, 19 + 12);
 }
 
 TEST_F(CorrelationsTest, HugeTinyAndTextValuesGiveTheCoefficientOfTheirPattern) {
@@ -320,6 +323,16 @@ TEST_F(CorrelationsTest, ShownNumbersTheirColoursAndStars) {
         const char* stars;
     } stars[] = {{0.2, ""}, {0.05, ""}, {0.0499, "*"}, {0.01, "*"}, {0.0099, "**"}, {0, "**"}, {std::nan(""), ""}};
     for (const auto& s : stars) EXPECT_EQ(app::correlStars(s.p), s.stars) << s.p;
+    // A result reads its adjusted q, not its own p, and below 20 pairs it has no stars and is grey.
+    CorrelResult result;
+    result.r = 0.62;
+    result.p = 0.001;
+    result.q = 0.03;
+    for (const auto& [count, shown, colour] : {std::tuple{20, "*", yellow}, {19, "", grey}, {10, "", grey}}) {
+        result.count = count;
+        EXPECT_EQ(app::correlStars(result), shown) << count;
+        EXPECT_EQ(app::correlColor(result), colour) << count;
+    }
 }
 
 TEST_F(CorrelationsTest, DataPointSentence) {
@@ -462,11 +475,23 @@ TEST_F(CorrelationsTest, RankedResultsMatchAStraightforwardComputationOnRandomJo
                         }
                         const double r = x.size() < 2 ? std::nan("") : referencePearson(x, y);
                         if (!std::isfinite(r)) continue;
-                        expected.push_back({other, r, static_cast<int>(x.size()), 0});
                         if (k == 0 && std::fabs(r) > 0.9) tooCorrel.push_back(other);
+                        if (x.size() < 10) continue;  // too few pairs to be ranked
+                        CorrelResult result;
+                        result.name = other;
+                        result.r = r;
+                        result.count = static_cast<int>(x.size());
+                        expected.push_back(result);
                     }
-                    std::stable_sort(expected.begin(), expected.end(),
-                                     [](const CorrelResult& p, const CorrelResult& q) { return std::fabs(p.r) > std::fabs(q.r); });
+                    // Stronger |r| to 12 significant digits first, equal ones in list order.
+                    const auto rounded = [](double r) {
+                        char text[40];
+                        std::snprintf(text, sizeof text, "%.11e", std::fabs(r));
+                        return std::strtod(text, nullptr);
+                    };
+                    std::stable_sort(expected.begin(), expected.end(), [&](const CorrelResult& p, const CorrelResult& q) {
+                        return rounded(p.r) > rounded(q.r);
+                    });
                     if (expected.size() > 3) expected.resize(3);
                     const auto& ranked = analysis.passes[static_cast<size_t>(k)];
                     ASSERT_EQ(ranked.size(), expected.size()) << j.moment << " k=" << k;

@@ -159,12 +159,23 @@ TEST(ReportRules, TablePiecesCoverEveryCellOnce) {
     }
 }
 
+// A ranked result: q is what its stars read.
+app::CorrelResult ranked(const char* name, int listed, double r, int count, double q) {
+    app::CorrelResult result;
+    result.name = name;
+    result.listed = listed;
+    result.r = r;
+    result.count = count;
+    result.q = q;
+    return result;
+}
+
 TEST(ReportRules, LeadingIndicatorsLeadAndEachComesOnce) {
     app::CorrelAnalysis analysis;
-    analysis.passes[0] = {{"Same", 0.99, 30, 0.001}};  // same day: no lead
-    analysis.passes[1] = {{"A", 0.4, 29, 0.03}, {"B", -0.7, 29, 0.004}};
-    analysis.passes[2] = {{"A", 0.6, 28, 0.02}, {"C", 0.2, 28, 0.3}};
-    analysis.passes[3] = {{"D", 0.3, 27, 0.2}};
+    analysis.passes[0] = {ranked("Same", 5, 0.99, 30, 0.001)};  // same day: no lead
+    analysis.passes[1] = {ranked("A", 1, 0.4, 29, 0.03), ranked("B", 2, -0.7, 29, 0.004)};
+    analysis.passes[2] = {ranked("A", 1, 0.6, 28, 0.02), ranked("C", 3, 0.2, 28, 0.3)};
+    analysis.passes[3] = {ranked("D", 4, 0.3, 27, 0.2)};
     const auto top = app::topLeadingIndicators(analysis);
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(top[0].name, "B");
@@ -174,6 +185,17 @@ TEST(ReportRules, LeadingIndicatorsLeadAndEachComesOnce) {
     EXPECT_EQ(app::leadingIndicatorText(top[0]), "B (1 day before): -70% from 29 days **");
     EXPECT_EQ(app::leadingIndicatorText(top[1]), "A (2 days before): 60% from 28 days *");
     EXPECT_EQ(app::leadingIndicatorText(top[2]), "D (3 days before): 30% from 27 days");
+    // Below 20 days there are no stars, whatever q says; equal |r| keep the list's order, and of
+    // equal leads of one indicator the shorter.
+    app::CorrelAnalysis ties;
+    ties.passes[1] = {ranked("Late", 3, 0.5, 40, 0.001), ranked("Short", 1, -0.8, 19, 0.001)};
+    ties.passes[2] = {ranked("Early", 2, -0.5, 40, 0.001), ranked("Late", 3, 0.5, 40, 0.001)};
+    const auto tied = app::topLeadingIndicators(ties);
+    ASSERT_EQ(tied.size(), 3u);
+    EXPECT_EQ(app::leadingIndicatorText(tied[0]), "Short (1 day before): -80% from 19 days");
+    EXPECT_EQ(tied[1].name, "Early");
+    EXPECT_EQ(tied[2].name, "Late");
+    EXPECT_EQ(tied[2].lead, 1);
 }
 
 }  // namespace

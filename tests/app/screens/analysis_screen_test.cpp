@@ -218,12 +218,12 @@ TEST_F(AnalysisScreenTest, TheResultOverlayShowsEveryRankedResult) {
                 EXPECT_EQ(texts(row), (std::vector<std::string>{rows[i].name + ":", app::correlPercentText(rows[i].r),
                                                                  std::to_string(rows[i].count)}));
                 const auto* percent = static_cast<engine::Text*>(under(row, "result:percent").at(0));
-                const auto [r, g, b] = app::correlColor(rows[i].r);
+                const auto [r, g, b] = app::correlColor(rows[i]);
                 EXPECT_EQ(*percent->fill, (engine::Color{r, g, b, 1})) << row;
                 const auto* count = static_cast<engine::Text*>(under(row, "result:count").at(0));
                 EXPECT_EQ(*count->fill, engine::Color::grey(0.7));
                 const std::string star = "result:stars:" + std::to_string(k) + ":" + std::to_string(i + 1);
-                EXPECT_EQ(shown(star) ? textOf(star) : "", app::correlStars(rows[i].p)) << row;
+                EXPECT_EQ(shown(star) ? textOf(star) : "", app::correlStars(rows[i])) << row;
                 stars += shown(star);
                 // The stars sit right of the number, inside the correlation column.
                 if (shown(star)) {
