@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/beta.hpp>
 
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
@@ -55,13 +55,18 @@ double scaledSum(std::span<const double> v, const Scale& scale) {
 }  // namespace
 
 double val2num(const Json& entry) {
-    if (entry.is_number()) {
-        const double v = entry.get<double>();
-        return std::isfinite(v) ? v : kNaN;
+    // By the stored kind directly: this runs for every day of every history.
+    switch (entry.type()) {
+        case Json::value_t::number_integer: return static_cast<double>(entry.get_ref<const Json::number_integer_t&>());
+        case Json::value_t::number_unsigned: return static_cast<double>(entry.get_ref<const Json::number_unsigned_t&>());
+        case Json::value_t::number_float: {
+            const double v = entry.get_ref<const Json::number_float_t&>();
+            return std::isfinite(v) ? v : kNaN;
+        }
+        case Json::value_t::boolean: return entry.get_ref<const Json::boolean_t&>() ? 1 : 0;
+        case Json::value_t::string: return qv::toNumber(entry).value_or(kNaN);
+        default: return kNaN;
     }
-    if (entry.is_boolean()) return entry.get<bool>() ? 1 : 0;
-    if (entry.is_string()) return qv::toNumber(entry).value_or(kNaN);
-    return kNaN;
 }
 
 std::vector<double> correctIndices(const Json& history) {
@@ -155,12 +160,11 @@ double correlPValue(double r, double n) {
     if (std::isnan(r) || !(n >= 3)) return kNaN;
     const double a = std::fabs(r);
     if (a >= 1) return 0;
-    const double df = n - 2;
-    const double t = a * std::sqrt(df / ((1 - a) * (1 + a)));
+    // Two-sided Student's t on n - 2 degrees of freedom, t^2 = r^2 (n - 2) / (1 - r^2), is the
+    // regularised incomplete beta I_x((n - 2) / 2, 1 / 2) at x = (n - 2) / (n - 2 + t^2) = 1 - r^2.
     // Double precision throughout: far finer than a p-value is ever read.
     using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
-    const boost::math::students_t_distribution<double, Policy> distribution(df);
-    return std::clamp(2 * boost::math::cdf(boost::math::complement(distribution, t)), 0.0, 1.0);
+    return std::clamp(boost::math::ibeta((n - 2) / 2, 0.5, (1 - a) * (1 + a), Policy()), 0.0, 1.0);
 }
 
 double effectivePairs(int n, double ax, double ay) {
@@ -219,20 +223,34 @@ std::array<double, 2> lagOne(std::span<const double> x, std::span<const double> 
     const size_t n = x.size();
     if (n < 3) return {0, 0};
     // Means of each column as "today" (i - 1) and as "next day" (i), over the pairs that count.
-    double c = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    for (size_t i = 1; i < n; ++i) {
-        const double w = next[i];
-        c += w, x0 += w * x[i - 1], x1 += w * x[i], y0 += w * y[i - 1], y1 += w * y[i];
+    // Two pairs a step, each with sums of its own, so the additions do not wait on each other.
+    struct Means {
+        double c = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        void add(double w, double a, double b, double u, double v) { c += w, x0 += w * a, x1 += w * b, y0 += w * u, y1 += w * v; }
+    } even, odd;
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        even.add(next[i], x[i - 1], x[i], y[i - 1], y[i]);
+        odd.add(next[i + 1], x[i], x[i + 1], y[i], y[i + 1]);
     }
+    if (i < n) even.add(next[i], x[i - 1], x[i], y[i - 1], y[i]);
+    const double c = even.c + odd.c;
     if (c < 2) return {0, 0};
-    const double mx0 = x0 / c, mx1 = x1 / c, my0 = y0 / c, my1 = y1 / c;
-    double xa = 0, xb = 0, xab = 0, ya = 0, yb = 0, yab = 0;
-    for (size_t i = 1; i < n; ++i) {
-        const double w = next[i];
-        const double p = x[i - 1] - mx0, q = x[i] - mx1, u = y[i - 1] - my0, v = y[i] - my1;
-        xa += w * p * p, xb += w * q * q, xab += w * p * q;
-        ya += w * u * u, yb += w * v * v, yab += w * u * v;
+    const double mx0 = (even.x0 + odd.x0) / c, mx1 = (even.x1 + odd.x1) / c;
+    const double my0 = (even.y0 + odd.y0) / c, my1 = (even.y1 + odd.y1) / c;
+    struct Squares {
+        double xa = 0, xb = 0, xab = 0, ya = 0, yb = 0, yab = 0;
+        void add(double w, double p, double q, double u, double v) {
+            xa += w * p * p, xb += w * q * q, xab += w * p * q, ya += w * u * u, yb += w * v * v, yab += w * u * v;
+        }
+    } first, second;
+    for (i = 1; i + 1 < n; i += 2) {
+        first.add(next[i], x[i - 1] - mx0, x[i] - mx1, y[i - 1] - my0, y[i] - my1);
+        second.add(next[i + 1], x[i] - mx0, x[i + 1] - mx1, y[i] - my0, y[i + 1] - my1);
     }
+    if (i < n) first.add(next[i], x[i - 1] - mx0, x[i] - mx1, y[i - 1] - my0, y[i] - my1);
+    const double xa = first.xa + second.xa, xb = first.xb + second.xb, xab = first.xab + second.xab;
+    const double ya = first.ya + second.ya, yb = first.yb + second.yb, yab = first.yab + second.yab;
     const auto r = [](double a, double b, double ab) {
         if (!(a > 0) || !(b > 0)) return 0.0;
         const double value = ab / (std::sqrt(a) * std::sqrt(b));
