@@ -2,7 +2,7 @@
 # The PDF report on the real program: twenty days in which Headache follows the night's Sleep
 # hours, a note with a line break, the month's report made from the menu through the runner's
 # names, then read back with pdfinfo and pdftotext: A4, its page count, the footer, the note,
-# the values of one day and Sleep hours as Headache's leading indicator. Pictures of the screen
+# the values of one day and Sleep hours as Headache's leading indicator (without stars on 19 days). Pictures of the screen
 # and of the report's cover and first graph page stay in ARTIFACT_DIR.
 # Usage: report.sh ROZAZED ARTIFACT_DIR
 set -euo pipefail
@@ -76,7 +76,8 @@ layout = open(f"{out}/report-layout.txt", encoding="utf-8").read()
 want = [
     "Health journal report", "Dana Example, record 4711", "1 Mar 2027 \u2013 20 Mar 2027",
     "Sleep hours", "Headache", "Nausea", "Migraine at work / went home early",
-    "Sleep hours (1 day before): -100% from 19 days **",
+    # 19 pairs: ranked, but too few for stars.
+    "Sleep hours (1 day before): -100% from 19 days Nausea",
     f"Page 1 of {pages} \u00b7 1 Mar 2027 \u2013 20 Mar 2027", f"Page {pages} of {pages}",
 ]
 missing = [w for w in want if w not in text]
