@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include <boost/math/special_functions/beta.hpp>
@@ -363,10 +364,19 @@ std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::
 
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
     std::erase_if(results, [](const CorrelResult& r) { return r.count < kRankedPairs; });
-    // rankedBefore with each key worked out once.
+    // Only results within a rounding step of the third strongest |r| can reach the top three;
+    // each of those is ranked by rankedBefore with its key worked out once.
+    std::vector<double> strength;
+    strength.reserve(results.size());
+    for (const CorrelResult& r : results) strength.push_back(std::fabs(r.r));
+    double third = 0;
+    if (strength.size() > 3) {
+        std::nth_element(strength.begin(), strength.begin() + 2, strength.end(), std::greater<>());
+        third = strength[2] * (1 - 1e-10);
+    }
     std::vector<std::pair<double, size_t>> keys;
-    keys.reserve(results.size());
-    for (size_t i = 0; i < results.size(); ++i) keys.emplace_back(correlTieKey(results[i].r), i);
+    for (size_t i = 0; i < results.size(); ++i)
+        if (std::fabs(results[i].r) >= third) keys.emplace_back(correlTieKey(results[i].r), i);
     std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : results[a.second].listed < results[b.second].listed;
     });

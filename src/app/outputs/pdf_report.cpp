@@ -22,6 +22,8 @@ namespace {
 constexpr auto kSliceBudget = std::chrono::milliseconds(3);
 constexpr int64_t kWritePollMs = 20;
 constexpr size_t kIndicatorsPerStep = 8;
+// A whole analysis takes up to a millisecond: two a step keep a step inside the slice.
+constexpr size_t kAnalysesPerStep = 2;
 constexpr double kNoteIndent = 70;
 constexpr size_t kNotePiece = 600;  // bytes: some eight lines of a note
 constexpr auto kDrawingStep = std::chrono::microseconds(1500);
@@ -100,7 +102,7 @@ void ReportMaker::Impl::plan() {
             leadingDivision = getTimeSlot(app, app.BB.TIMEDIVS);
             series = correlSeries(app, leadingDivision.empty() ? std::optional<std::string>{} : leadingDivision);
         });
-        for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { analyseLeading(i); });
+        for (size_t i = 0; i < count; i += kAnalysesPerStep) tasks.push_back([this, i] { analyseLeading(i); });
         tasks.push_back([this] { planLeadingIntro(); });
         for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
     }
@@ -172,7 +174,7 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
 }
 
 void ReportMaker::Impl::analyseLeading(size_t first) {
-    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i)
+    for (size_t i = first; i < first + kAnalysesPerStep && i < app.dailyIndicators.size(); ++i)
         leadingAnalyses.push_back(analyseSeries(series, nameAt(app, i), false));
 }
 
