@@ -1,5 +1,5 @@
 // The analysis at its heaviest: 40 indicators (every fifth yes/no) over twelve months, one day in
-// ten of each left out. One whole analysis from the month data (histories built, five passes with
+// ten with nothing recorded. One whole analysis from the month data (histories built, five passes with
 // the effective pairs of each test, p-values, their correction over the screen, ranking) in each
 // direction; it must stay under a millisecond. Then the target list of 200 indicators: built under
 // 20 ms, dragged under 8 ms a frame; the result overlay and the detail of a result, each within a
@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/journal/correlations.h"
+#include "app/journal/recorded_days.h"
 #include "app/lifecycle/startup.h"
 #include "app/screens/analysis_detail.h"
 #include "app/screens/analysis_results.h"
@@ -54,12 +55,15 @@ struct Year {
         const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
         for (int m = 1; m <= 12; ++m) {
             Json& record = journal.BB.didata[app::monthAbbreviation(m)]["R"];
+            // One day in ten has nothing recorded.
+            Json recorded = Json::array();
+            for (int day = 1; day <= 31; ++day)
+                if (next() % 10 != 0) recorded.push_back(day);
+            record[app::kRecordedDaysKey] = recorded;
             for (int i = 0; i < kIndicators; ++i) {
                 Json list = Json::array();
-                for (int day = 1; day <= 31; ++day) {
-                    if (next() % 10 == 0) list.push_back(nullptr);  // a day with nothing recorded
-                    else list.push_back(i % 5 == 4 ? Json(next() % 3 == 0) : Json(static_cast<int>(next() % 11)));
-                }
+                for (int day = 1; day <= 31; ++day)
+                    list.push_back(i % 5 == 4 ? Json(next() % 3 == 0) : Json(static_cast<int>(next() % 11)));
                 record["Indicator " + std::to_string(i + 1)] = list;
             }
         }
