@@ -37,6 +37,8 @@ const engine::Color kGrey7 = engine::Color::grey(0.7);
 const engine::Color kDot{0.55, 0.8, 1, 0.8};
 
 std::string daysText(int days) { return std::to_string(days) + (days == 1 ? " day" : " days"); }
+// "(13 days)" with its count never parted from its word at the end of a line.
+std::string countText(int days) { return "(" + std::to_string(days) + (days == 1 ? "\u00A0day)" : "\u00A0days)"); }
 // " 2 days later", or " on the same day".
 std::string laterText(int offset) { return offset == 0 ? " on the same day" : " " + daysText(offset) + " later"; }
 
@@ -99,8 +101,8 @@ std::vector<std::string> meansTexts(App& app, const YesNoMeans& m, int offset) {
                         : number(m.difference, decimalsOf(app, m.measured)) + " (95% interval " +
                               number(m.interval[0], decimalsOf(app, m.measured)) + " to " +
                               number(m.interval[1], decimalsOf(app, m.measured)) + ")";
-    return {m.measured + when + " when " + m.grouping + " is \"yes\": " + shown(m.yesMean) + " (" + daysText(m.yesDays) +
-                "); \"no\": " + shown(m.noMean) + " (" + daysText(m.noDays) + ")",
+    return {m.measured + when + " when " + m.grouping + " is \"yes\": " + shown(m.yesMean) + " " + countText(m.yesDays) +
+                "; \"no\": " + shown(m.noMean) + " " + countText(m.noDays),
             "Difference " + difference};
 }
 

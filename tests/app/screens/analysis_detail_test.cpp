@@ -154,7 +154,7 @@ TEST_F(AnalysisDetailTest, AYesNoResultShowsTheMeansOfTheOtherOnYesAndNoDays) {
     EXPECT_EQ(detail->means->grouping, "Walk");
     EXPECT_GT(detail->means->yesMean, detail->means->noMean);
     char means[160];
-    std::snprintf(means, sizeof means, "Pain when Walk is \"yes\": %.1f (%d days); \"no\": %.1f (%d days)", detail->means->yesMean,
+    std::snprintf(means, sizeof means, "Pain when Walk is \"yes\": %.1f (%d\u00A0days); \"no\": %.1f (%d\u00A0days)", detail->means->yesMean,
                   detail->means->yesDays, detail->means->noMean, detail->means->noDays);
     EXPECT_EQ(textOf("detail:means"), means);
     EXPECT_EQ(textOf("detail:difference").rfind("Difference ", 0), 0u);
