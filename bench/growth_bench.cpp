@@ -4,9 +4,11 @@
 // indicators or twice the characters, about twice the time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/outputs/mail_export.h"
 #include "app/outputs/pdf_report.h"
@@ -99,9 +101,15 @@ struct Journal {
         engine.reset();
     }
     bool mailed() const { return std::filesystem::exists(folders.temporary() / "outgoing_mail.eml"); }
-    // Runs the loop a frame at a time until done holds (at most ten minutes of virtual time).
+    // Runs the loop a frame (33 ms of the virtual clock) at a time until done holds, for at most
+    // five minutes: the pictures' files, the report's end, the archive and the mail are written
+    // on other threads, in real time, however fast the virtual clock runs.
     void runUntil(const std::function<bool()>& done) {
-        for (int frames = 0; !done() && frames < 18000; ++frames) engine->advance(ticks, 33);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            engine->advance(ticks, 33);
+            std::this_thread::yield();
+        }
     }
 
     testsupport::TempFolders folders;
