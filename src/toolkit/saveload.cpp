@@ -127,14 +127,15 @@ bool saveDefaults(ToolkitCore& QV) {
     return writeReplacing(QV, Folder::Documents, QV.prefsFile, encodeCompact(QV.lobal)) && besideSaved;
 }
 
-void loadDefaults(ToolkitCore& QV) {
+DefaultsFile loadDefaults(ToolkitCore& QV) {
     QV.log.line("loading state");
     QV.lobal = Json::object();
     const std::optional<std::string> text = readNoting(QV, Folder::Documents, QV.prefsFile);
     if (!text) {
-        if (!QV.isUnreadable(Folder::Documents, QV.prefsFile)) QV.log.line("defaults file not found");
+        const bool unreadable = QV.isUnreadable(Folder::Documents, QV.prefsFile);
+        if (!unreadable) QV.log.line("defaults file not found");
         setDefaults(QV);
-        return;
+        return unreadable ? DefaultsFile::Lost : DefaultsFile::Missing;
     }
     bool repaired = false;
     std::optional<Json> value = decodeJsonRepairing(*text, NullRule::Keep, &repaired);
@@ -144,8 +145,10 @@ void loadDefaults(ToolkitCore& QV) {
         QV.noteDamaged(Folder::Documents, QV.prefsFile, "not a settings record");
     else if (repaired)
         QV.noteDamaged(Folder::Documents, QV.prefsFile, "some of its texts hold bytes that are not valid UTF-8", true);
-    if (value && value->is_object()) QV.lobal = std::move(*value);
+    const bool read = value && value->is_object();
+    if (read) QV.lobal = std::move(*value);
     setDefaults(QV);
+    return read ? DefaultsFile::Read : DefaultsFile::Lost;
 }
 
 void setDefaults(ToolkitCore& QV) {

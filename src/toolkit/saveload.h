@@ -49,8 +49,14 @@ bool saveRecordFile(ToolkitCore& QV, const std::string& name, const std::string&
 // The settings record lobal and the file "Defaults.json" (compact JSON), with what the journal
 // keeps beside it (hooks.saveBesideSettings). True when both were written.
 bool saveDefaults(ToolkitCore& QV);
+// What the start-up found of the settings file.
+enum class DefaultsFile {
+    Missing,
+    Read,  // its record, perhaps with broken bytes of text repaired
+    Lost,  // there, but unreadable or damaged: nothing of it could be used
+};
 // Reads the settings file into lobal (once, at start-up), then fills the defaults.
-void loadDefaults(ToolkitCore& QV);
+DefaultsFile loadDefaults(ToolkitCore& QV);
 // lobal becomes a map if it is none; every key of globalist that lobal lacks (or holds as null)
 // is set from it. Present keys keep their value, whatever it is.
 void setDefaults(ToolkitCore& QV);

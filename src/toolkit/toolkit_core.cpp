@@ -78,7 +78,7 @@ void ToolkitCore::noteDamaged(engine::Folder folder, const std::string& name, co
                  "): it is not written over");
         line += " A copy could not be kept (" + error + "), so the journal does not write over it.";
     }
-    untoldDamaged_.push_back(line);
+    untoldDamaged_.push_back({folder, name, line});
 }
 
 void ToolkitCore::noteReplaced(engine::Folder folder, const std::string& name, const std::string& why) {
@@ -124,8 +124,9 @@ void ToolkitCore::noteUnreadable(engine::Folder folder, const std::string& name,
                              const std::string& consequence) {
     if (!unreadable_.insert({folder, name}).second) return;
     log.line("cannot read " + name + " (" + reason + "): it is kept as it is and not written over");
-    untoldUnreadable_.push_back("\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + "." +
-                                (consequence.empty() ? "" : " " + consequence));
+    untoldUnreadable_.push_back({folder, name,
+                                 "\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + "." +
+                                     (consequence.empty() ? "" : " " + consequence)});
 }
 
 bool ToolkitCore::isUnreadable(engine::Folder folder, const std::string& name) const {
@@ -137,20 +138,30 @@ void ToolkitCore::tellFileProblems() {
     std::string message;
     if (!untoldUnreadable_.empty()) {
         message += untoldUnreadable_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
-        for (const std::string& line : untoldUnreadable_) message += line + "\n";
+        for (const UntoldLine& line : untoldUnreadable_) message += line.text + "\n";
         message += "The journal leaves them as they are and does not write over them. What you enter now is kept "
                    "in memory only until the journal is started again with the files readable.";
     }
     if (!untoldDamaged_.empty()) {
         if (!message.empty()) message += "\n\n";
         message += untoldDamaged_.size() == 1 ? "This file is damaged:\n" : "These files are damaged:\n";
-        for (const std::string& line : untoldDamaged_) message += line + "\n";
+        for (const UntoldLine& line : untoldDamaged_) message += line.text + "\n";
         message += "The next save writes what the journal shows in their place; the kept copies stay as they are.";
     }
     const bool unreadable = !untoldUnreadable_.empty();
     untoldUnreadable_.clear();
     untoldDamaged_.clear();
     alert(unreadable ? "Cannot read your data" : "Damaged data", message);
+}
+
+bool ToolkitCore::addToFileProblem(engine::Folder folder, const std::string& name, const std::string& sentence) {
+    for (std::vector<UntoldLine>* lines : {&untoldUnreadable_, &untoldDamaged_})
+        for (UntoldLine& line : *lines)
+            if (line.folder == folder && line.name == name) {
+                line.text += " " + sentence;
+                return true;
+            }
+    return false;
 }
 
 void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name, const std::string& reason) {

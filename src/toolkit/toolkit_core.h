@@ -123,6 +123,8 @@ public:
     // One alert for the unreadable and damaged files noted since the last call: each one's
     // folder, its fault and where a damaged one was kept.
     void tellFileProblems();
+    // Ends the line that alert gives a file with sentence. False when no line of it waits.
+    bool addToFileProblem(engine::Folder folder, const std::string& name, const std::string& sentence);
 
     // Saves that did not reach the disk. The first failure (since everything was last saved)
     // tells the user, naming the folder and the reason; the file is written again from memory
@@ -148,8 +150,12 @@ private:
     std::string stamp() const;
     std::mt19937_64 rng_;
     std::set<std::pair<engine::Folder, std::string>> unreadable_;
-    std::vector<std::string> untoldUnreadable_;  // lines of the next alert, one per file
-    std::vector<std::string> untoldDamaged_;
+    struct UntoldLine {  // a line of the next alert, one per file
+        engine::Folder folder;
+        std::string name, text;
+    };
+    std::vector<UntoldLine> untoldUnreadable_;
+    std::vector<UntoldLine> untoldDamaged_;
     std::set<std::pair<engine::Folder, std::string>> failedSaves_;
     int saveFailures_ = 0;
     bool saveFailureTold_ = false;

@@ -24,15 +24,6 @@ using testsupport::JournalTest;
 using testsupport::TempFolders;
 namespace fs = std::filesystem;
 
-// Every text shown in a group, run together.
-std::string textsIn(const engine::DisplayObject& object) {
-    std::string out;
-    if (object.kind() == engine::Kind::Text) out += static_cast<const engine::Text&>(object).text() + "\n";
-    if (const auto* group = dynamic_cast<const engine::Group*>(&object))
-        for (const auto& child : group->children()) out += textsIn(*child);
-    return out;
-}
-
 std::vector<std::string> leftovers(const fs::path& folder) {
     std::vector<std::string> found;
     std::error_code ec;
@@ -43,10 +34,6 @@ std::vector<std::string> leftovers(const fs::path& folder) {
 
 class DataSafetyTest : public JournalTest {
 protected:
-    std::string alertText() const {
-        const auto& slot = journal->QV.overlays.alertGroup;
-        return qv::OverlaySlots::holds(slot) ? textsIn(*slot) : "";
-    }
     std::string documentsPath() const { return folders.documents().string(); }
 };
 

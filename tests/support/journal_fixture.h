@@ -9,6 +9,7 @@
 #include "app/lifecycle/startup.h"
 #include "app/lifecycle/toolkit_link.h"
 #include "engine/engine.h"
+#include "toolkit/overlay_slots.h"
 #include "support/temp_folders.h"
 
 namespace testsupport {
@@ -75,6 +76,16 @@ protected:
     bool hasDocument(const std::string& name) const { return std::filesystem::exists(folders.documents() / name); }
     qv::Json documentJson(const std::string& name) const { return qv::Json::parse(document(name)); }
     std::vector<std::string> documents() const { return TempFolders::names(folders.documents()); }
+    // The texts of the alert on screen, a line each ("" when none).
+    std::string alertText() const {
+        const engine::GroupPtr& group = journal->QV.overlays.alertGroup;
+        if (!qv::OverlaySlots::holds(group)) return {};
+        std::string text;
+        engine::forEachInDrawingOrder(*group, [&](const engine::DisplayObject& o) {
+            if (o.kind() == engine::Kind::Text) text += static_cast<const engine::Text&>(o).text() + "\n";
+        });
+        return text;
+    }
 
     ~JournalTest() override {
         journal.reset();  // the journal goes before its engine

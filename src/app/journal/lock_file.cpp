@@ -50,9 +50,17 @@ bool saveLockFile(qv::ToolkitCore& QV, const LockFile& lockFile) {
 }
 
 std::string lockUnknownSentence(const LockFile& lockFile) {
-    if (lockFile.found == LockFile::Found::Read) return "";
-    return "No lock file was found beside it either, so the journal cannot tell whether a PIN was required: "
-           "it is not locked now. Switch \"Require PIN:\" on again if you had it on.";
+    const std::string consequence =
+        ", so the journal cannot tell whether a PIN was required, and it opened without one. If you used a PIN, "
+        "switch \"Require PIN:\" on again in Settings.";
+    switch (lockFile.found) {
+    case LockFile::Found::Read: return "";
+    case LockFile::Found::Missing:
+        return std::string("No lock file (\"") + kLockFileName + "\") was found beside the settings file" + consequence;
+    case LockFile::Found::Damaged:
+        return std::string("The lock file beside it (\"") + kLockFileName + "\") could not be read either" + consequence;
+    }
+    return "";
 }
 
 int64_t restEarnedBy(int wrongCodes) {

@@ -46,8 +46,11 @@ bool hasRealUser(const App& app) {
 
 // The toolkit and the modules around it: steps 4 to 11.
 void loadToolkit(App& app) {
-    qv::loadDefaults(app.QV);
+    const qv::DefaultsFile settings = qv::loadDefaults(app.QV);
     loadLockFile(app.QV, app.lockFile);
+    if (settings == qv::DefaultsFile::Lost)
+        if (const std::string unknown = lockUnknownSentence(app.lockFile); !unknown.empty())
+            app.QV.addToFileProblem(qv::Folder::Documents, app.QV.prefsFile, unknown);
     installErrorHandler(app);
     saveOnExit(app);
     app.BB.kov = isDeveloperDevice(app);

@@ -265,4 +265,51 @@ TEST_F(StartupTest, ALockInEitherFileHoldsWhenTheSettingsFileIsDamaged) {
     EXPECT_FALSE(qv::isSet(start().lobal, "uselock"));
 }
 
+// Without a lock file that could be read, a settings file that could not be read leaves the
+// journal unable to tell whether it was locked: the alert of the damaged file says so, and only then.
+TEST_F(StartupTest, TheDamagedSettingsAlertSaysWhenNoLockFileCouldTellOfTheLock) {
+    const Json code = app::makePinRecord("2468");
+    const std::string locked = Json{{"uselock", true}, {"unlPIN", code}}.dump();
+    const std::string unlocked = R"({"uselock":false})";
+    const std::string cut = locked.substr(0, locked.size() - 40);
+    const std::string noLockFile = "-";
+    const std::string notFound = "No lock file (\"lock.json\") was found beside the settings file, so the journal "
+                                 "cannot tell whether a PIN was required";
+    const std::string notRead = "The lock file beside it (\"lock.json\") could not be read either, so the journal "
+                                "cannot tell whether a PIN was required";
+    const struct {
+        const char* what;
+        std::string settings, lockFile;
+        bool lockHolds;
+        std::string told;  // "" for no alert; else a sentence of it
+        std::string notTold;
+    } cases[] = {
+        {"cut short, no lock file", cut, noLockFile, false, notFound, ""},
+        {"not a record, no lock file", "[1,2]", noLockFile, false, notFound, ""},
+        {"cut short, lock file on", cut, locked, true, "\"Defaults.json\"", "lock file"},
+        {"cut short, lock file off", cut, unlocked, false, "\"Defaults.json\"", "lock file"},
+        {"cut short, lock file damaged", cut, "{\"uselo", false, notRead, notFound},
+        {"broken bytes read as they were, no lock file", locked.substr(0, locked.size() - 1) + ",\"x\":\"\xff\"}",
+         noLockFile, true, "not valid UTF-8", "lock file"},
+        {"whole, no lock file", unlocked, noLockFile, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folders.documents());
+        std::filesystem::create_directories(folders.documents());
+        putDocument("Defaults.json", c.settings);
+        if (c.lockFile != noLockFile) putDocument("lock.json", c.lockFile);
+        app::App& a = start();
+        EXPECT_EQ(qv::isSet(a.lobal, "uselock"), c.lockHolds) << c.what;
+        if (c.lockHolds) EXPECT_EQ(a.lobal["unlPIN"], code) << c.what;
+        const std::string told = alertText();
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(told.find("Damaged data"), std::string::npos) << c.what << ": " << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        if (!c.notTold.empty()) EXPECT_EQ(told.find(c.notTold), std::string::npos) << c.what << ": " << told;
+    }
+}
+
 }  // namespace
