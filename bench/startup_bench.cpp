@@ -1,10 +1,9 @@
 // The whole program started headless on a journal's files, to the home screen and out again
 // (the exit save included), paired in every iteration with a program that only reads and parses
-// the same files with the same JSON library. Reported: the medians of both and their ratio.
-// Run under load, the ratio still holds: each iteration runs the two back to back. A third
-// program shows the floor: the same reading and parsing after loading the drawing libraries and
-// setting up the system's fonts, as any program that draws text with them must (floor_ms,
-// floor_ratio to the yardstick, app_to_floor).
+// the same files with the same JSON library (ratio). A third program is the floor: the same
+// reading and parsing after loading the drawing libraries and setting up the system's fonts, as
+// any program that draws text with them must, and the exit's writes (floor_ms, app_to_floor); a
+// fourth, that floor as the program set its fonts up and wrote at exit before (floor_before_ms).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -77,44 +76,70 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The medians of one program's runs, on the clock and in CPU time.
+struct Runs {
+    std::vector<double> wall, cpu;
+    void add(const Took& t) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+};
+
+// Each iteration runs the program and the three yardsticks back to back, so a busy machine slows
+// all four alike. The goals: a year's start-up at most 1.5x the bare read and parse (ratio), a
+// month's at most 1.25x the floor (app_to_floor), and the floor lower than the floor as the
+// program started before (floor_to_before).
 void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
-    Journal journal(static_cast<int>(state.range(0)));
+    const int months = static_cast<int>(state.range(0));
+    Journal journal(months);
+    const std::string documents = journal.folders.documents().string();
     // ROZAZED_STARTUP_BINARY runs another build of the program (an earlier one, to compare).
     const char* const other = std::getenv("ROZAZED_STARTUP_BINARY");
-    const std::vector<std::string> app = {other ? other : ROZAZED_BINARY, "--headless", "--documents", journal.folders.documents().string(),
+    const std::vector<std::string> app = {other ? other : ROZAZED_BINARY, "--headless", "--documents", documents,
                                           "--temp", journal.folders.temporary().string(), "--clock", "2027-03-15 10:00",
                                           "--script", journal.script};
-    const std::vector<std::string> yardstick = {READ_AND_PARSE_BINARY, journal.folders.documents().string()};
-    const std::vector<std::string> floor = {FONTS_READ_AND_PARSE_BINARY, journal.folders.documents().string()};
-    if (run(app).wall < 0 || run(yardstick).wall < 0 || run(floor).wall < 0) {  // the first start settles the files
-        state.SkipWithError("the program or a yardstick failed");
-        return;
-    }
-    std::vector<double> apps, yardsticks, floors, appsCpu, yardsticksCpu;
-    for (auto _ : state) {
-        const Took a = run(app), y = run(yardstick), f = run(floor);
-        if (a.wall < 0 || y.wall < 0 || f.wall < 0) {
-            state.SkipWithError("the program or a yardstick failed");
+    const std::vector<std::string> yardstick = {READ_AND_PARSE_BINARY, documents};
+    // The exit writes the indicator list and the months in memory of the current and the previous.
+    std::vector<std::string> exitFiles = {"indicators_data.json", "wendleDat_Mar.json"};
+    if (months == 12) exitFiles.push_back("wendleDat_Feb.json");
+    std::vector<std::string> floor = {FONTS_READ_AND_PARSE_BINARY, documents}, floorBefore = {FONTS_READ_AND_PARSE_BINARY, "--as-before", documents};
+    floor.insert(floor.end(), exitFiles.begin(), exitFiles.end());
+    floorBefore.insert(floorBefore.end(), exitFiles.begin(), exitFiles.end());
+    const std::vector<const std::vector<std::string>*> programs = {&app, &yardstick, &floor, &floorBefore};
+    for (const auto* program : programs)  // the first start settles the files
+        if (run(*program).wall < 0) {
+            state.SkipWithError(("the program or a yardstick failed: " + program->front()).c_str());
             return;
         }
-        apps.push_back(a.wall);
-        yardsticks.push_back(y.wall);
-        floors.push_back(f.wall);
-        appsCpu.push_back(a.cpu);
-        yardsticksCpu.push_back(y.cpu);
-        state.SetIterationTime(a.wall);
+    Runs runs[4];
+    for (auto _ : state) {
+        Took took[4];
+        for (size_t i = 0; i < programs.size(); ++i) took[i] = run(*programs[i]);
+        for (size_t i = 0; i < programs.size(); ++i)
+            if (took[i].wall < 0) {
+                state.SkipWithError(("the program or a yardstick failed: " + programs[i]->front()).c_str());
+                return;
+            }
+        for (size_t i = 0; i < programs.size(); ++i) runs[i].add(took[i]);
+        state.SetIterationTime(took[0].wall);
     }
-    state.counters["app_ms"] = median(apps) * 1e3;
-    state.counters["yardstick_ms"] = median(yardsticks) * 1e3;
-    state.counters["ratio"] = median(apps) / median(yardsticks);
-    state.counters["floor_ms"] = median(floors) * 1e3;
-    state.counters["floor_ratio"] = median(floors) / median(yardsticks);
-    state.counters["app_to_floor"] = median(apps) / median(floors);
-    // CPU time: steadier than the clock on a busy machine, blind to what runs side by side.
-    state.counters["app_cpu_ms"] = median(appsCpu) * 1e3;
-    state.counters["cpu_ratio"] = median(appsCpu) / median(yardsticksCpu);
+    const Runs &apps = runs[0], &yardsticks = runs[1], &floors = runs[2], &floorsBefore = runs[3];
+    state.counters["app_ms"] = median(apps.wall) * 1e3;
+    state.counters["yardstick_ms"] = median(yardsticks.wall) * 1e3;
+    state.counters["ratio"] = median(apps.wall) / median(yardsticks.wall);
+    state.counters["floor_ms"] = median(floors.wall) * 1e3;
+    state.counters["floor_before_ms"] = median(floorsBefore.wall) * 1e3;
+    state.counters["floor_to_before"] = median(floors.wall) / median(floorsBefore.wall);
+    state.counters["app_to_floor"] = median(apps.wall) / median(floors.wall);
+    // CPU time: steadier than the clock on a busy machine, blind to what runs side by side (and
+    // to the waits for the disk).
+    state.counters["app_cpu_ms"] = median(apps.cpu) * 1e3;
+    state.counters["cpu_ratio"] = median(apps.cpu) / median(yardsticks.cpu);
+    state.counters["floor_cpu_ms"] = median(floors.cpu) * 1e3;
+    state.counters["floor_before_cpu_ms"] = median(floorsBefore.cpu) * 1e3;
+    state.counters["cpu_app_to_floor"] = median(apps.cpu) / median(floors.cpu);
     state.counters["files_MB"] = static_cast<double>(journal.bytes) / 1e6;
 }
-BENCHMARK(BM_WholeStartUpAgainstReadAndParse)->ArgName("months")->Arg(1)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStartUpAgainstReadAndParse)->ArgName("months")->Arg(1)->Arg(12)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,20 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-inline std::optional<size_t> parseJsonFiles(const std::filesystem::path& folder) {
+// With kept, every value parsed stays there under its file's name.
+inline std::optional<size_t> parseJsonFiles(const std::filesystem::path& folder,
+                                            std::map<std::string, nlohmann::ordered_json>* kept = nullptr) {
     size_t values = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto value = nlohmann::ordered_json::parse(text, nullptr, false);
+        auto value = nlohmann::ordered_json::parse(text, nullptr, false);
         if (value.is_discarded()) return std::nullopt;
         values += value.size();
+        if (kept) (*kept)[entry.path().filename().string()] = std::move(value);
     }
     return values;
 }

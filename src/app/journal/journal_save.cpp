@@ -12,10 +12,14 @@
 namespace app {
 namespace {
 
-// Writes the settings, the indicator list and each month (one not in memory adds nothing).
+// Writes the settings, then the indicator list once and each month (one not in memory adds
+// nothing) side by side, so their waits for the disk overlap.
 bool writeJournal(JournalState& app, const std::vector<std::string>& months) {
     bool ok = qv::saveDefaults(app.QV);
-    for (const std::string& month : months) ok = saveWholeMonth(app, app.dailyIndicators, month) && ok;
+    std::vector<qv::DataFile> files{{"indicators", &app.dailyIndicators, false}};
+    for (const std::string& month : months)
+        if (const Json* record = qv::member(app.BB.didata, month)) files.push_back({monthBaseName(month), record, true});
+    for (const bool written : qv::saveDataFiles(app.QV, files)) ok = written && ok;
     return ok;
 }
 

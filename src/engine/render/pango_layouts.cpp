@@ -2,13 +2,13 @@
 
 #include <pango/pangocairo.h>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <utility>
+
+#include "engine/render/system_font_config.h"
 
 namespace engine {
 namespace {
@@ -106,7 +106,7 @@ void startFontSetUp() {
     if (setUp.map.valid()) return;
     std::atexit(waitForFontSetUp);
     setUp.map = std::async(std::launch::async, [] {
-        FcInit();
+        setUpSystemFontConfig();
         PangoFontMap* map = pango_cairo_font_map_new();
         // Laying out a word in each face loads the faces and their glyph caches. Each new size
         // costs a font match of its own (about a millisecond), so the words are laid out at the
