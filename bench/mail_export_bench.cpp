@@ -1,9 +1,10 @@
 // The mail export of a journal at full size (40 indicators in six divisions, a year of months):
 // the pictures of every graph page, the month's report, the archive, and the message composed
 // and handed over. The loop runs as the window's does, real time driving the engine's clock and
-// a frame drawn every turn; each run reports the longest frame from the tap to the hand-over and
-// the longest one after the archive was made (the message's part), beside what composing the
-// message on the loop would cost one frame.
+// a frame drawn every turn, and the tap handled inside a frame as the window's is; each run
+// reports the longest frame from the tap to the hand-over, the longest one after the archive was
+// made (the message's part) and how many frames passed 16 ms, beside what composing the message
+// on the loop would cost one frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,6 +43,7 @@ struct Setup {
     engine::Renderer renderer{std::string(ROZAZED_SOURCE_DIR) + "/assets", log};
     Clock::time_point last = Clock::now();
     double longestFrameMs = 0;
+    int framesOverBudget = 0;  // frames over 16 ms since the last reset
 
     Setup() {
         log.setEcho(false);
@@ -61,7 +63,9 @@ struct Setup {
         last = start;
         engine->step();
         renderer.renderFrame(engine->root(), engine->metrics());
-        longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        longestFrameMs = std::max(longestFrameMs, ms);
+        if (ms > 16) ++framesOverBudget;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     bool runUntil(const std::function<bool()>& done, double limitSeconds) {
@@ -83,11 +87,14 @@ struct Setup {
 void BM_MailExportOfAFullJournal(benchmark::State& state) {
     Setup s;
     double worst = 0, worstAfterArchive = 0, composeOnLoop = 0;
+    int overBudget = 0;
     for (auto _ : state) {
         s.files.remove(engine::Folder::Temporary, "wendleDat_Mar15.zip");
         s.files.remove(engine::Folder::Temporary, "outgoing_mail.eml");
         s.longestFrameMs = 0;
-        s.journal->nav.open(app::screen::email);
+        s.framesOverBudget = 0;
+        // The tap is handled inside a frame, as the window's menu tap is.
+        s.engine->post([&] { s.journal->nav.open(app::screen::email); });
         if (!s.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "wendleDat_Mar15.zip"); }, 60))
             state.SkipWithError("the archive was not made");
         worst = std::max(worst, s.longestFrameMs);
@@ -97,6 +104,7 @@ void BM_MailExportOfAFullJournal(benchmark::State& state) {
             state.SkipWithError("the message was not handed over");
         worst = std::max(worst, s.longestFrameMs);
         worstAfterArchive = std::max(worstAfterArchive, s.longestFrameMs);
+        overBudget += s.framesOverBudget;
         state.PauseTiming();
         // What the message would cost the loop if it were composed there: the archive read,
         // encoded and the message written in one go.
@@ -112,6 +120,7 @@ void BM_MailExportOfAFullJournal(benchmark::State& state) {
     state.counters["longest_frame_ms"] = worst;
     state.counters["longest_frame_after_archive_ms"] = worstAfterArchive;
     state.counters["compose_on_loop_ms"] = composeOnLoop;
+    state.counters["frames_over_16ms"] = overBudget;
 }
 BENCHMARK(BM_MailExportOfAFullJournal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

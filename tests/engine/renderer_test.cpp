@@ -433,6 +433,32 @@ TEST_F(RendererTest, ACapturePaintedInBandsIsThePictureOfOneCapture) {
     }
 }
 
+// A page made only for its picture stays off the screen: hidden, it is captured as it would be
+// shown, in bands or whole, and the screen shows what lies beneath it.
+TEST_F(RendererTest, AHiddenPageIsCapturedAsShownButNotDrawnOnTheScreen) {
+    auto beneath = root->newRect(540, 960, 1080, 1920);
+    beneath->fill = kGreenFill;
+    auto page = root->newGroup();
+    auto sheet = page->newRect(540, 960, 1080, 1920);
+    sheet->fill = kBlueFill;
+    auto label = page->newText("Blood glucose 7.5", 540, 300, "Roboto-Regular", 60);
+    label->fill = kRedFill;
+    std::unique_ptr<CapturedPicture> shown = renderer.startCapture(*page);
+    ASSERT_TRUE(shown);
+    renderer.paintCaptureBand(*shown, *page, 0, 1);
+    page->isVisible = false;
+    std::unique_ptr<CapturedPicture> hidden = renderer.startCapture(*page);
+    ASSERT_TRUE(hidden);
+    for (int band = 0; band < 3; ++band) renderer.paintCaptureBand(*hidden, *page, band, 3);
+    EXPECT_EQ(hidden->encodePng(), shown->encodePng());
+
+    const std::string path = (folder / "screen.png").string();
+    ASSERT_TRUE(renderer.captureScreen(*root, computeScreenMetrics({1080, 1920}, "Desktop"), path));
+    testing::PngFile png(path);
+    EXPECT_TRUE(colourNear(png.at(540, 960), kGreen));
+    EXPECT_TRUE(colourNear(png.at(540, 300), kGreen)) << "no text of the page";
+}
+
 TEST_F(RendererTest, CaptureScreenWritesThePixelSizeAndFailsCleanly) {
     auto content = root->newRect(540, 960, 1080, 1920);
     content->fill = kGreenFill;

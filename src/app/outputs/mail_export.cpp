@@ -34,10 +34,17 @@ std::string fullTemporaryPath(App& app, const std::string& name) {
 }
 
 // "… could not be written as NAME in FOLDER: REASON." for the user.
-std::string notWritten(App& app, const std::string& what, const std::string& name, const std::string& why) {
-    const std::string folder = std::filesystem::absolute(app.engine().files().folder(engine::Folder::Temporary)).string();
+std::string notWritten(const engine::Files& files, const std::string& what, const std::string& name,
+                       const std::string& why) {
+    const std::string folder = std::filesystem::absolute(files.folder(engine::Folder::Temporary)).string();
     return what + " could not be written as " + name + " in " + folder + ": " + (why.empty() ? "no reason given" : why) + ".";
 }
+
+std::string notWritten(App& app, const std::string& what, const std::string& name, const std::string& why) {
+    return notWritten(app.engine().files(), what, name, why);
+}
+
+engine::BackgroundWork* backgroundOf(App& app) { return app.services ? app.services->background.get() : nullptr; }
 
 void exportFailed(App& app, const std::string& why) {
     qv::spinner(app.QV, false);
@@ -128,7 +135,7 @@ void writePicture(const std::shared_ptr<CaptureRun>& run, const CaptureRun::Job&
     std::shared_ptr<engine::CapturedPicture> picture = std::move(run->picture);
     if (!path) return pictureFailed(run, job.fileName, "that is not a file name");
     ++run->writing;
-    engine::BackgroundWork* background = app.services ? app.services->background.get() : nullptr;
+    engine::BackgroundWork* background = backgroundOf(app);
     if (!background) {
         std::string why;
         const bool ok = picture->writePng(path->string(), &why);
@@ -171,6 +178,13 @@ void captureNext(const std::shared_ptr<CaptureRun>& run) {
     app.PAGENUM = job.page;
     run->builtAtMs = app.engine().clock().nowMs();
     run->page = showGraphs(app, false, "", job.division);
+    // The page is made for its picture only. Drawn on the screen as well, it would cost every
+    // frame of the captures a second painting of it; kept off the screen, it still takes the
+    // touches meant for what lies beneath, as a shown page would.
+    if (run->page) {
+        run->page->isVisible = false;
+        run->page->isHitTestable = true;
+    }
     const engine::ScreenMetrics& m = app.engine().metrics();
     // The page covers the whole screen, so a picture of it is the picture of the scene.
     run->picture = run->page ? run->renderer->startCapture(*run->page, m.scale,
@@ -185,11 +199,7 @@ void captureNext(const std::shared_ptr<CaptureRun>& run) {
 }
 
 struct EmailFlow {
-    std::vector<std::string> files;
-    // The pictures and the month's PDF report are made side by side; the archive waits for both.
-    std::vector<std::string> pictures;
-    std::string report, failed;
-    bool picturesDone = false, reportDone = false;
+    std::vector<std::string> files;  // what the archive takes, in its order
     int64_t startedMs = 0;
     std::string month, archive;
     int day = 1;
@@ -233,18 +243,30 @@ void archiveAndMail(App& app, const std::shared_ptr<EmailFlow>& flow) {
     });
 }
 
-// Once the pictures and the report are both made: the archive of everything, or the first failure.
-void partDone(App& app, const std::shared_ptr<EmailFlow>& flow) {
-    if (!flow->picturesDone || !flow->reportDone) return;
-    if (!flow->failed.empty()) {
-        flow->before.restore(app);
-        justExit(app);
-        return exportFailed(app, flow->failed);
-    }
-    flow->files.insert(flow->files.end(), flow->pictures.begin(), flow->pictures.end());
-    flow->files.push_back(flow->report);
+// Each part's end: the first failure ends the export; otherwise the archive of everything.
+void exportStopped(App& app, const std::shared_ptr<EmailFlow>& flow, const std::string& why) {
+    flow->before.restore(app);
+    justExit(app);
+    exportFailed(app, why);
+}
+
+void allPartsMade(App& app, const std::shared_ptr<EmailFlow>& flow) {
     const int64_t elapsed = app.engine().clock().nowMs() - flow->startedMs;
     app.after(std::max<int64_t>(0, kArchiveNotBeforeMs - elapsed), [&app, flow] { archiveAndMail(app, flow); });
+}
+
+// The pictures, then the month's report: each made in small steps between frames, one after the
+// other, so that no frame holds a step of both.
+void makePicturesAndReport(App& app, const std::shared_ptr<EmailFlow>& flow) {
+    makeDataImages(app, [&app, flow](const ExportFiles& pictures) {
+        if (!pictures.ok()) return exportStopped(app, flow, pictures.error);
+        flow->files.insert(flow->files.end(), pictures.names.begin(), pictures.names.end());
+        makeReport(app, ReportPeriod::Month, [&app, flow](const ReportResult& report) {
+            if (!report.ok) return exportStopped(app, flow, report.error);
+            flow->files.push_back(report.fileName);
+            allPartsMade(app, flow);
+        });
+    });
 }
 
 void registerEmailExportPanel(App& app) {
@@ -253,41 +275,41 @@ void registerEmailExportPanel(App& app) {
 
 }  // namespace
 
-ExportFiles writeMonthFiles(App& app) {
-    ExportFiles out;
-    const std::string month = app.currentMonth();
+ExportData exportDataOf(App& app) {
+    ExportData data;
+    data.month = app.currentMonth();
     wendleCorrectKeys(app);
-    const Json* record = qv::member(app.BB.didata, month);
-    const Json monthRecord = record && record->is_object() ? *record : Json::object();
-    engine::Files& files = app.engine().files();
-    const std::string jsonName = exportJsonName(month), csvName = exportCsvName(month);
-    std::string why;
-    if (!files.write(engine::Folder::Temporary, jsonName, qv::encodeCompact(monthRecord), &why)) {
-        out.error = notWritten(app, "The month's data", jsonName, why);
-        return out;
-    }
-    out.names.push_back(jsonName);
-    const engine::LocalDateTime now = app.now();
-    const std::string csv = monthCsv(monthRecord, app.dailyIndicators, orderedDivisions(app.lobal), now.year,
-                                     monthNumberOf(month), now.day, app.store.recorded());
-    if (!files.write(engine::Folder::Temporary, csvName, csv, &why)) {
-        out.error = notWritten(app, "The month's table", csvName, why);
-        return out;
-    }
-    out.names.push_back(csvName);
-    return out;
+    const Json* record = qv::member(app.BB.didata, data.month);
+    data.monthRecord = record && record->is_object() ? *record : Json::object();
+    data.didata = app.BB.didata;
+    data.indicators = app.dailyIndicators;
+    data.divisions = orderedDivisions(app.lobal);
+    data.now = app.now();
+    return data;
 }
 
-ExportFiles writeHistoryFile(App& app) {
+ExportFiles writeExportData(const ExportData& data, engine::Files& files) {
     ExportFiles out;
-    const std::string name = historyCsvName();
-    const std::string csv =
-        historyCsv(app.BB.didata, app.dailyIndicators, orderedDivisions(app.lobal), app.now(), app.store.recorded());
-    std::string why;
-    if (!app.engine().files().write(engine::Folder::Temporary, name, csv, &why))
-        out.error = notWritten(app, "The whole history's table", name, why);
-    else
-        out.names.push_back(name);
+    const RecordedDays recorded(data.didata, data.indicators, data.now);
+    const std::string monthCsvText = monthCsv(data.monthRecord, data.indicators, data.divisions, data.now.year,
+                                              monthNumberOf(data.month), data.now.day, recorded);
+    const struct {
+        const char* what;
+        std::string name, bytes;
+    } parts[] = {
+        {"The month's data", exportJsonName(data.month), qv::encodeCompact(data.monthRecord)},
+        {"The month's table", exportCsvName(data.month), monthCsvText},
+        {"The whole history's table", historyCsvName(),
+         historyCsv(data.didata, data.indicators, data.divisions, data.now, recorded)},
+    };
+    for (const auto& part : parts) {
+        std::string why;
+        if (!files.write(engine::Folder::Temporary, part.name, part.bytes, &why)) {
+            out.error = notWritten(files, part.what, part.name, why);
+            return out;
+        }
+        out.names.push_back(part.name);
+    }
     return out;
 }
 
@@ -342,26 +364,24 @@ bool emailData(App& app) {
     if (!qv::isSet(app.lobal, "realuser"))
         app.QV.console("Event: EMAIL:" + flow->month + ":" + qv::str(app.lobal.value("UID", Json(""))) +
                        ":NUMINDIC:" + std::to_string(app.dailyIndicators.size()));
-    const ExportFiles data = writeMonthFiles(app);
-    const ExportFiles history = data.ok() ? writeHistoryFile(app) : ExportFiles{};
-    if (!data.ok() || !history.ok()) {
-        flow->before.restore(app);
-        exportFailed(app, data.ok() ? history.error : data.error);
+    // Composing the tables of a year and syncing the files takes longer than a frame: the worker
+    // does it from a copy, and the pictures and the report follow once the files are there.
+    auto written = [&app, flow](const ExportFiles& data) {
+        if (!data.ok()) {
+            flow->before.restore(app);
+            return exportFailed(app, data.error);
+        }
+        flow->files = data.names;
+        makePicturesAndReport(app, flow);
+    };
+    engine::Files& files = app.engine().files();
+    engine::BackgroundWork* background = backgroundOf(app);
+    if (!background) {
+        written(writeExportData(exportDataOf(app), files));
         return true;
     }
-    flow->files = data.names;
-    flow->files.insert(flow->files.end(), history.names.begin(), history.names.end());
-    makeDataImages(app, [&app, flow](const ExportFiles& pictures) {
-        flow->picturesDone = true;
-        if (!pictures.ok() && flow->failed.empty()) flow->failed = pictures.error;
-        flow->pictures = pictures.names;
-        partDone(app, flow);
-    });
-    makeReport(app, ReportPeriod::Month, [&app, flow](const ReportResult& report) {
-        flow->reportDone = true;
-        if (!report.ok && flow->failed.empty()) flow->failed = report.error;
-        flow->report = report.fileName;
-        partDone(app, flow);
+    background->run([data = exportDataOf(app), &files, written]() -> std::function<void()> {
+        return [result = writeExportData(data, files), written] { written(result); };
     });
     return true;
 }

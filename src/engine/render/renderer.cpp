@@ -175,7 +175,7 @@ void Renderer::paintCaptureBand(CapturedPicture& picture, const DisplayObject& o
         cairo_matrix_init(&matrix, p.parent.a, p.parent.b, p.parent.c, p.parent.d, p.parent.e, p.parent.f);
         cairo_transform(cr, &matrix);
     }
-    impl_->painter.paint(cr, object, p.alpha);
+    impl_->painter.paintEvenIfHidden(cr, object, p.alpha);
     cairo_restore(cr);
 }
 

@@ -62,6 +62,8 @@ public:
     // fixes the area and the pixel size (nothing, logged, when there is nothing to capture), and
     // paintCaptureBand draws band `band` (0-based, top first) of `bands` equal rows. The object
     // must not change between the bands; painting all of them gives captureObject's picture.
+    // An object hidden from the screen (isVisible false) is captured as if it were shown, so a
+    // page can be made for its picture alone without being drawn on the screen.
     std::unique_ptr<CapturedPicture> startCapture(const DisplayObject& object, double scale = 1.0,
                                                   const Bounds& within = {});
     void paintCaptureBand(CapturedPicture& picture, const DisplayObject& object, int band, int bands);

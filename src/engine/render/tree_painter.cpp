@@ -77,6 +77,15 @@ std::optional<Bounds> opaqueBox(const DisplayObject& object) {
     return Bounds{t.a * box.left + t.e, t.d * box.top + t.f, t.a * box.right + t.e, t.d * box.bottom + t.f};
 }
 
+// True when nothing drawn in box (user coordinates), nor anything reaching margin beyond it, can
+// fall inside cr's clip: a text far outside a capture's band or the screen is not laid out.
+bool outsideClip(cairo_t* cr, const Bounds& box, double margin) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    return box.right + margin < left || box.left - margin > right || box.bottom + margin < top ||
+           box.top - margin > bottom;
+}
+
 bool covers(const Bounds& cover, const Bounds& area) {
     return cover.left <= area.left && cover.top <= area.top && cover.right >= area.right && cover.bottom >= area.bottom;
 }
@@ -99,7 +108,11 @@ bool hidesArea(const DisplayObject& child, const Bounds& area) {
 }  // namespace
 
 void TreePainter::paint(cairo_t* cr, const DisplayObject& object, double parentAlpha) {
-    if (!object.isVisible || object.removed()) return;
+    if (object.isVisible) paintEvenIfHidden(cr, object, parentAlpha);
+}
+
+void TreePainter::paintEvenIfHidden(cairo_t* cr, const DisplayObject& object, double parentAlpha) {
+    if (object.removed()) return;
     const double alpha = parentAlpha * std::clamp(object.alpha, 0.0, 1.0);
     if (!(alpha > 0)) return;  // also refuses NaN
     cairo_save(cr);
@@ -191,7 +204,7 @@ void TreePainter::paintLine(cairo_t* cr, const Line& line, double alpha) {
 void TreePainter::paintText(cairo_t* cr, const Text& text, double alpha) {
     if (text.text().empty()) return;
     const Bounds box = text.localBounds();
-    if (box.empty()) return;
+    if (box.empty() || outsideClip(cr, box, text.size)) return;
     if (text.height > 0) {
         cairo_rectangle(cr, box.left, box.top, box.width(), box.height());
         cairo_clip(cr);

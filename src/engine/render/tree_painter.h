@@ -17,6 +17,9 @@ public:
     // pixels; parentAlpha (0..1) is the product of the ancestors' alpha. A hidden or removed
     // object, or one whose transform collapses it to nothing (scale 0), paints nothing.
     void paint(cairo_t* cr, const DisplayObject& object, double parentAlpha);
+    // paint() that draws object even when it is hidden itself (its children follow their own
+    // flags): a page kept off the screen and made only for its picture.
+    void paintEvenIfHidden(cairo_t* cr, const DisplayObject& object, double parentAlpha);
 
 private:
     void paintGroup(cairo_t* cr, const Group& group, double alpha);

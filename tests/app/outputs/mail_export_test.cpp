@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <sstream>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "app/outputs/pdf_report.h"
 #include "app/screens/graph_page.h"
 #include "engine/recording_launcher.h"
+#include "engine/scene/hit_test.h"
 #include "engine/services/native_services.h"
 #include "support/command_output.h"
 #include "support/home_fixture.h"
@@ -40,7 +43,7 @@ std::string run(const std::string& command) { return testsupport::commandOutput(
 class ExportTest : public testsupport::HomeTest {
 protected:
     app::App& startExport(const std::string& moment, const Json& indicators, bool mailInstalled = true,
-                          bool zipFails = false) {
+                          bool zipFails = false, bool worker = false) {
         services = {};  // the services of an earlier start go before its folders do
         return start(moment, indicators, [=, this](app::App& a) {
             app::registerGraphPage(a);
@@ -55,6 +58,7 @@ protected:
             else
                 services.zip = engine::makeZipService(*files, log, post);
             services.mail = engine::makeMailComposer(*files, *launcher, log, post);
+            if (worker) services.background = std::make_unique<engine::BackgroundWork>(post);
             a.services = &services;
         });
     }
@@ -157,6 +161,59 @@ TEST_F(ExportTest, ThreeDivisionsTwoPagesMailedAsOneArchive) {
     EXPECT_EQ(a.PAGENUM, 2);
     EXPECT_EQ(a.BB.DIV, "O");
     EXPECT_EQ(alertText(), "");
+}
+
+// With the platform's worker the files are composed and written beside the loop, the pictures
+// encoded there too: the archive holds the same files, byte for byte, as when all is done on it.
+TEST_F(ExportTest, TheWorkerMakesTheSameArchive) {
+    std::map<std::string, std::string> made[2];
+    for (const bool worker : {false, true}) {
+        folders.reset();
+        putDocument("wendleDat_Feb.json", Json{{"R", {{"N1", {4, 5}}, {"Heart, burn", {true}}}}}.dump());
+        putDocument("wendleDat_Mar.json", Json{{"R", {{"timeDivName", "Early"}, {"N1", {1, 2, 3, 4, 5, 6, 7}}}},
+                                               {"O", {{"timeDivName", "Late"}, {"startDiv", "12:00"}}}}
+                                              .dump());
+        startExport("2027-03-07 20:30", indicators(11), true, false, worker);
+        email();
+        ASSERT_TRUE(waitFor([&] { return !launcher->launched.empty(); })) << alertText();
+        const std::string listing =
+            run("python3 -c \"import zipfile,sys,hashlib; z=zipfile.ZipFile(sys.argv[1]); "
+                "print(chr(10).join(n + ' ' + hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist() "
+                "if not n.endswith('.pdf')))\" " +
+                temporary("wendleDat_Mar07.zip").string());
+        std::istringstream lines(listing);
+        for (std::string name, digest; lines >> name >> digest;) made[worker][name] = digest;
+    }
+    EXPECT_EQ(made[0].size(), 7u) << "3 data files and 4 pictures";
+    EXPECT_EQ(made[1], made[0]);
+}
+
+// The page being captured is not drawn on the screen (the screen would paint it a second time
+// in every frame), yet a tap meant for the home screen beneath lands on it, as on a shown page.
+TEST_F(ExportTest, APageBeingCapturedIsNotDrawnButTakesTheTouches) {
+    startExport("2027-03-07 10:00", indicators(3));
+    const engine::Point menu = find("menu")->contentBounds().center();
+    email();
+    const engine::DisplayObject* page = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        engine::forEachInDrawingOrder(engine->root(), [&](const engine::DisplayObject& o) {
+            if (o.name == "graph-page") page = &o;
+        });
+        return page != nullptr;
+    }));
+    EXPECT_FALSE(page->isShown());
+    // Top-most first: the page's objects come before the menu button beneath it.
+    const auto hits = engine::objectsHitAt(engine->root(), menu, [](const engine::DisplayObject&) { return true; });
+    const auto onThePage = [&](const engine::ObjectPtr& hit) {
+        for (const engine::DisplayObject* o = hit.get(); o; o = o->parent())
+            if (o == page) return true;
+        return false;
+    };
+    const auto firstOnPage = std::find_if(hits.begin(), hits.end(), onThePage);
+    const auto button = std::find_if(hits.begin(), hits.end(), [](const engine::ObjectPtr& hit) { return hit->name == "menu"; });
+    ASSERT_NE(button, hits.end());
+    EXPECT_LT(firstOnPage, button);
+    ASSERT_TRUE(waitFor([&] { return !launcher->launched.empty(); }));
 }
 
 // The system may remove the temporary folder while the journal runs: the next export makes it
