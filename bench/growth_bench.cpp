@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/journal/correlations.h"
 #include "app/outputs/mail_export.h"
 #include "app/outputs/pdf_report.h"
 #include "app/lifecycle/startup.h"
@@ -143,9 +144,11 @@ void exportOnce(benchmark::State& state, const Shape& shape) {
     }
 }
 
-void reportOnce(benchmark::State& state, const Shape& shape) {
+void reportOnce(benchmark::State& state, const Shape& shape, bool analysis = true) {
     Journal j(shape);
     j.start();
+    // Without the analysis the leading-indicator page only says it is not ready.
+    if (!analysis) j.journal->BB.correlationReady = false;
     for (auto _ : state) {
         const app::ReportResult result = app::makeReportNow(*j.journal, app::ReportPeriod::Month, engine::a4Paper());
         if (!result.ok) state.SkipWithError(result.error.c_str());
@@ -155,6 +158,28 @@ void reportOnce(benchmark::State& state, const Shape& shape) {
 
 void BM_ExportByIndicators(benchmark::State& state) { exportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
 void BM_ReportByIndicators(benchmark::State& state) { reportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
+// The report but for the leading-indicator analysis, whose pairs of indicators grow with the
+// square of their number; the analysis alone, with its time for each pair of indicators.
+void BM_ReportButTheAnalysisByIndicators(benchmark::State& state) {
+    reportOnce(state, {.indicators = static_cast<int>(state.range(0))}, false);
+}
+void BM_LeadingIndicatorAnalysisByIndicators(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Journal j({.indicators = count});
+    j.start();
+    for (auto _ : state) {
+        const std::vector<app::CorrelSeries> series = app::correlSeries(*j.journal);
+        std::vector<app::CorrelAnalysis> analyses;
+        analyses.reserve(series.size());
+        for (const app::CorrelSeries& s : series) analyses.push_back(app::analyseSeries(series, s.name, false));
+        std::vector<app::CorrelAnalysis*> all;
+        for (app::CorrelAnalysis& a : analyses) all.push_back(&a);
+        app::adjustForComparisons(all, 1);
+        benchmark::DoNotOptimize(all.data());
+    }
+    state.counters["per_pair_us"] = benchmark::Counter(static_cast<double>(count) * (count - 1) * 1e-6,
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 void BM_ExportByHeaderLength(benchmark::State& state) { exportOnce(state, {.headerLength = static_cast<size_t>(state.range(0))}); }
 void BM_ExportByDivisionNameLength(benchmark::State& state) {
     exportOnce(state, {.divisionNameLength = static_cast<size_t>(state.range(0))});
@@ -183,6 +208,8 @@ void byCharacters(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ExportByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_ReportByIndicators)->Apply(byIndicators);
+BENCHMARK(BM_ReportButTheAnalysisByIndicators)->Apply(byIndicators);
+BENCHMARK(BM_LeadingIndicatorAnalysisByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_ExportByHeaderLength)->Apply(byCharacters);
 BENCHMARK(BM_ExportByDivisionNameLength)->Apply(byCharacters);
 BENCHMARK(BM_ReportByDivisionNameLength)->Apply(byCharacters);

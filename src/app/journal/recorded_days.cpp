@@ -279,6 +279,19 @@ const std::vector<bool>& RecordedDays::recordedDaysOf(const std::string& month, 
     return monthDivision(month, key).days;
 }
 
+const Json* RecordedDays::storedList(const std::string& month, const std::string& key, const std::string& name) const {
+    const MonthDivision& found = monthDivision(month, key);
+    if (!found.record) return nullptr;
+    if (!found.indexed) {
+        found.lists.reserve(found.record->size());
+        for (auto member = found.record->begin(); member != found.record->end(); ++member)
+            found.lists.emplace(member.key(), &member.value());
+        found.indexed = true;
+    }
+    const auto list = found.lists.find(name);
+    return list == found.lists.end() ? nullptr : list->second;
+}
+
 std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name) const {
     const auto found = indicators_.find(name);
     if (found == indicators_.end()) return std::nullopt;
@@ -372,8 +385,7 @@ double RecordedDays::numberOf(const Reading& reading, const Json* entry) {
 std::optional<Json> RecordedDays::recordedValue(const std::string& month, const std::string& key,
                                                 const std::string& name, int day) const {
     if (!isRecorded(month, key, name, day)) return std::nullopt;
-    const Json* record = division(month, key);
-    const Json* list = record ? listOf(*record, name) : nullptr;
+    const Json* list = storedList(month, key, name);
     return valueOf(name, list ? dayEntry(*list, day) : nullptr);
 }
 
@@ -382,8 +394,7 @@ Json RecordedDays::recordedList(const std::string& month, const std::string& key
     Json list = Json::array();
     const std::vector<bool>& held = recordedDaysOf(month, key);
     const int first = firstDayOf(month, key, name);
-    const Json* record = division(month, key);
-    const Json* stored = record ? listOf(*record, name) : nullptr;
+    const Json* stored = storedList(month, key, name);
     const Reading reading = readingOf(name);
     for (int day = 1; day <= std::min(lastDay, kMaxDay); ++day)
         list.push_back(held[static_cast<size_t>(day)] && day >= first ? valueOf(reading, stored ? dayEntry(*stored, day) : nullptr)

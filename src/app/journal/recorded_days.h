@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/clock.h"
@@ -103,6 +105,10 @@ public:
     // at [day] for day 1..31 (index 0 unused), and the first day of that month from which name
     // counts (32 when none: it did not exist yet, or never showed a value in an older file).
     const std::vector<bool>& recordedDaysOf(const std::string& month, const std::string& division) const;
+    // The stored day list of name in the month's division (of its expected year), or nullptr.
+    // The record's members are indexed on the first look, so a walk over many indicators reads
+    // each record once instead of searching it for every name.
+    const Json* storedList(const std::string& month, const std::string& division, const std::string& name) const;
     int firstDayOf(const std::string& month, const std::string& division, const std::string& name) const;
     // What a stored entry of an indicator reads as on a recorded day: recordedValue's rule, and
     // the same as a number (yes 1, no 0; NaN for a text or other entry that reads as no number).
@@ -129,6 +135,8 @@ private:
         std::vector<bool> days;        // [day] for day 1..31 holds an entry
         const Json* record = nullptr;  // the division record (of a month of its expected year)
         bool listed = false;           // it lists its recorded days (else they are read by values)
+        mutable std::unordered_map<std::string_view, const Json*> lists;  // the record's members, once indexed
+        mutable bool indexed = false;
     };
     const MonthDivision& monthDivision(const std::string& month, const std::string& key) const;
     const Json* division(const std::string& month, const std::string& key) const;

@@ -126,6 +126,34 @@ std::optional<Json> reportEntry(const RecordedDays& recorded, const CalendarDay&
     return recorded.recordedValue(month, division, name, day.day);
 }
 
+std::vector<std::optional<Json>> reportEntries(const RecordedDays& recorded, std::span<const CalendarDay> days,
+                                               const std::string& division, const std::string& name) {
+    std::vector<std::optional<Json>> entries;
+    entries.reserve(days.size());
+    const RecordedDays::Reading reading = recorded.readingOf(name);
+    // What reportEntry works out for a day, held while the days stay in one month.
+    int year = 0, month = 0, first = 0;
+    bool expected = false;
+    const std::vector<bool>* held = nullptr;
+    const Json* list = nullptr;
+    for (const CalendarDay& day : days) {
+        if (day.year != year || day.month != month) {
+            year = day.year;
+            month = day.month;
+            const std::string abbreviation = monthAbbreviation(month);
+            expected = recorded.yearOf(abbreviation) == year;
+            held = &recorded.recordedDaysOf(abbreviation, division);
+            first = recorded.firstDayOf(abbreviation, division, name);
+            list = recorded.storedList(abbreviation, division, name);
+        }
+        const bool counts = expected && day.day >= 1 && static_cast<size_t>(day.day) < held->size() &&
+                            (*held)[static_cast<size_t>(day.day)] && day.day >= first;
+        entries.push_back(counts ? std::optional<Json>(RecordedDays::valueOf(reading, list ? dayEntry(*list, day.day) : nullptr))
+                                 : std::nullopt);
+    }
+    return entries;
+}
+
 std::string reportNote(const RecordedDays& recorded, const CalendarDay& day, const std::string& division) {
     const std::string month = monthAbbreviation(day.month);
     const std::optional<std::string> note =

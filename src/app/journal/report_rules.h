@@ -4,6 +4,7 @@
 // data tree, the strongest leading indicators of an analysis, and how a table of days by
 // indicators is cut into pages.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ std::string reportFileName(ReportPeriod period, const engine::LocalDateTime& tod
 // journal keeps the last twelve), or nothing when that day is not recorded for it.
 std::optional<Json> reportEntry(const RecordedDays& recorded, const CalendarDay& day, const std::string& division,
                                 const std::string& name);
+// The same for each of days in order, each month's record of the division looked up once: what
+// a walk over many days of one indicator reads.
+std::vector<std::optional<Json>> reportEntries(const RecordedDays& recorded, std::span<const CalendarDay> days,
+                                               const std::string& division, const std::string& name);
 // The day's note of the division, its line breaks (and any other control character) each turned
 // into " / " so a note stays one entry; empty when there is none or the day is not recorded.
 std::string reportNote(const RecordedDays& recorded, const CalendarDay& day, const std::string& division);

@@ -34,8 +34,6 @@ std::string isoTime(const engine::LocalDateTime& t) {
     return buf;
 }
 
-std::string nameAt(const App& app, size_t i) { return qv::textOr(qv::member(app.dailyIndicators[i], "name"), ""); }
-
 TextBlock::Line plainLine(std::string text, double size = 9, bool bold = false, double indent = 0) {
     TextBlock::Line line;
     line.text = std::move(text);
@@ -82,20 +80,21 @@ struct ReportMaker::Impl {
 };
 
 void ReportMaker::Impl::plan() {
-    const size_t count = app.dailyIndicators.size();
+    const size_t count = sheet.data->names.size();
     const std::vector<size_t> rowsOfPages = balancedGraphRows(count, kReportGraphRows);
+    // The sheet's divisions stay where they are while the report is made.
     for (const ReportSheet::Division& division : sheet.divisions) {
         size_t first = 0;
         for (const size_t rows : rowsOfPages) {
-            graphPages.push_back([this, division, first, rows] { return reportGraphPage(app, sheet, division, first, rows); });
+            graphPages.push_back([this, &division, first, rows] { return reportGraphPage(app, sheet, division, first, rows); });
             first += rows;
         }
     }
     for (const ReportSheet::Division& division : sheet.divisions)
         for (size_t i = 0; i < count; i += kIndicatorsPerStep)
-            tasks.push_back([this, division, i] { planSummary(division, i); });
-    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planTables(division); });
-    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, division] { planNotes(division); });
+            tasks.push_back([this, &division, i] { planSummary(division, i); });
+    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, &division] { planTables(division); });
+    for (const ReportSheet::Division& division : sheet.divisions) tasks.push_back([this, &division] { planNotes(division); });
     if (app.BB.correlationReady && count >= 2) {
         tasks.push_back([this] {
             // The analysis of the division of the present time, as the analysis screens show it.
@@ -111,17 +110,16 @@ void ReportMaker::Impl::plan() {
 
 // Indicators first.. over the period's recorded days of the division.
 void ReportMaker::Impl::planSummary(const ReportSheet::Division& division, size_t first) {
-    if (first == 0 && sheet.divisions.size() >= 2) summaryLines.push_back({division.name, {}});
-    const RecordedDays recorded = app.store.recorded();
-    for (size_t i = first; i < first + kIndicatorsPerStep && i < app.dailyIndicators.size(); ++i) {
-        const Json& definition = app.dailyIndicators[i];
+    if (first == 0 && sheet.divisions.size() >= 2) summaryLines.push_back({division.shortName, {}});
+    const Json& indicators = sheet.data->indicators;
+    for (size_t i = first; i < first + kIndicatorsPerStep && i < indicators.size(); ++i) {
+        const Json& definition = indicators[i];
         if (!definition.is_object()) continue;
-        const std::string name = qv::textOr(qv::member(definition, "name"), "");
+        const std::string& name = sheet.data->names[i];
         const bool yesno = itypeOf(definition) == "yesno";
         std::vector<std::optional<double>> values;
         values.reserve(sheet.days.size());
-        for (const CalendarDay& day : sheet.days) {
-            const std::optional<Json> entry = reportEntry(recorded, day, division.key, name);
+        for (const std::optional<Json>& entry : reportEntries(sheet.data->recorded, sheet.days, division.key, name)) {
             if (!entry)
                 values.push_back(std::nullopt);
             else if (yesno)
@@ -134,21 +132,20 @@ void ReportMaker::Impl::planSummary(const ReportSheet::Division& division, size_
 }
 
 void ReportMaker::Impl::planTables(const ReportSheet::Division& division) {
-    const size_t count = app.dailyIndicators.size();
+    const size_t count = sheet.data->names.size();
     for (size_t first = 0; first < std::max<size_t>(count, 1); first += kReportTableColumns) {
-        const TableColumns columns = reportTableColumns(app, sheet, first, std::min(kReportTableColumns, count - std::min(first, count)));
+        const TableColumns columns = reportTableColumns(sheet, first, kReportTableColumns);
         for (const TableChunk& chunk : tableChunks(columns.count, sheet.days.size(), kReportTableColumns, columns.rowsPerPage))
-            tablePages.push_back([this, division, columns, chunk] {
-                return reportTablePage(app, sheet, division, columns, chunk.firstDay, chunk.days);
+            tablePages.push_back([this, &division, columns, chunk] {
+                return reportTablePage(sheet, division, columns, chunk.firstDay, chunk.days);
             });
     }
 }
 
 void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     std::vector<TextBlock> blocks;
-    const RecordedDays recorded = app.store.recorded();
     for (const CalendarDay& day : sheet.days) {
-        const std::string note = reportNote(recorded, day, division.key);
+        const std::string note = reportNote(sheet.data->recorded, day, division.key);
         if (note.empty()) continue;
         TextBlock block;
         // A note longer than a page goes on in lines of its own, which the pages can split.
@@ -165,7 +162,7 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     if (blocks.empty()) return;
     if (sheet.divisions.size() >= 2) {
         TextBlock heading;
-        heading.lines.push_back(plainLine(division.name, 11, true));
+        heading.lines.push_back(plainLine(division.shortName, 11, true));
         heading.lines.back().followDirection = true;
         measureBlock(sheet, heading);
         noteBlocks.push_back(heading);
@@ -174,8 +171,9 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
 }
 
 void ReportMaker::Impl::analyseLeading(size_t first) {
-    for (size_t i = first; i < first + kAnalysesPerStep && i < app.dailyIndicators.size(); ++i)
-        leadingAnalyses.push_back(analyseSeries(series, nameAt(app, i), false));
+    const std::vector<std::string>& names = sheet.data->names;
+    for (size_t i = first; i < first + kAnalysesPerStep && i < names.size(); ++i)
+        leadingAnalyses.push_back(analyseSeries(series, names[i], false));
 }
 
 // Once every analysis is in: the stars are corrected over every test behind the page at once.
@@ -185,7 +183,7 @@ void ReportMaker::Impl::planLeadingIntro() {
     adjustForComparisons(all, 1);
     std::string shown = leadingDivision;
     for (const auto& d : sheet.divisions)
-        if (d.key == leadingDivision) shown = d.name;
+        if (d.key == leadingDivision) shown = d.shortName;
     const int comparisons = leadingAnalyses.empty() ? 0 : leadingAnalyses.front().comparisons;
     TextBlock intro;
     intro.lines.push_back(plainLine(
@@ -276,7 +274,7 @@ void ReportMaker::Impl::finishPlan() {
     section("Leading indicators");
     if (leadingBlocks.empty()) {
         TextBlock none;
-        none.lines.push_back(plainLine(app.dailyIndicators.size() < 2
+        none.lines.push_back(plainLine(sheet.data->names.size() < 2
                                            ? "Leading indicators need at least two indicators."
                                            : "The analysis is not ready yet: it needs an indicator with values on ten "
                                              "days or more.",
@@ -285,7 +283,7 @@ void ReportMaker::Impl::finishPlan() {
         leadingBlocks.push_back(none);
     }
     addTextPages("Leading indicators", leadingBlocks);
-    pages[0] = [this, sections] { return reportCover(app, sheet, sections); };
+    pages[0] = [this, sections] { return reportCover(sheet, sections); };
     planned = true;
 }
 

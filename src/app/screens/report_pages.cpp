@@ -32,7 +32,7 @@ const engine::Color kMonthMark{0.55, 0.55, 0.55, 1};
 constexpr double kPaperContrast = 3;
 const std::string kRegular = "Roboto-Regular", kBold = "Roboto-Bold";
 
-constexpr double kHeadingSize = 15, kBodySize = 9, kFooterSize = 8;
+constexpr double kHeadingSize = 15, kSmallestHeadingSize = 10, kBodySize = 9, kFooterSize = 8;
 constexpr double kHeadSize = 8, kSmallestHeadSize = 5;
 // The graphs are drawn at the screen's sizes and scaled by this to paper: line widths, bars and
 // the midline label keep their proportions to the graph.
@@ -40,6 +40,8 @@ constexpr double kGraphScale = 0.4;
 constexpr double kNameWidth = 128, kMidlineRoom = 34;
 constexpr double kDateColumn = 64;
 constexpr size_t kDaysPerText = 16;
+constexpr double kCoverHeaderRoom = 120;       // points: six lines
+constexpr size_t kMostCoverHeaderBytes = 4000;  // more than six lines can hold
 
 // A text whose (x, y) is its top-left corner (or top-right / top-centre by align).
 std::shared_ptr<engine::Text> addText(engine::Group& page, const std::string& text, double x, double y,
@@ -65,29 +67,60 @@ void addRule(engine::Group& page, double x1, double y1, double x2, double y2, do
 }
 
 // The page's heading with the period under it; returns where the content starts.
-double addHeading(const ReportSheet& sheet, engine::Group& page, const std::string& heading) {
+double addHeading(const ReportSheet& sheet, engine::Group& page, const std::string& heading, double size = kHeadingSize) {
     const double top = sheet.margin;
     const std::string line = composedLine(heading);
-    addText(page, line, sheet.margin, top, kBold, kHeadingSize, sheet.contentWidth());
-    const double below = top + heightOf(line, kBold, kHeadingSize, sheet.contentWidth()) + 4;
+    addText(page, line, sheet.margin, top, kBold, size, sheet.contentWidth());
+    const double below = top + heightOf(line, kBold, size, sheet.contentWidth()) + 4;
     addRule(page, sheet.margin, below, sheet.paper.widthPt - sheet.margin, below, 0.8, kGrey);
     return below + 8;
 }
 
-// A division's name in a heading, as a unit of its own direction.
-std::string divisionTitle(const ReportSheet& sheet, const ReportSheet::Division& division) {
-    if (sheet.divisions.size() < 2) return isolated(division.name);
-    return isolated(division.name) + " (from " + division.start + ")";
+// The pages that name a division in their heading.
+const char* const kDivisionHeadings[] = {"Graphs", "Values"};
+
+// "Graphs · NAME (from 06:00)": the division's name as a unit of its own direction.
+std::string divisionHeading(const ReportSheet& sheet, const std::string& what, const std::string& name,
+                            const std::string& start) {
+    const std::string title = isolated(name) + (sheet.divisions.size() < 2 ? "" : " (from " + start + ")");
+    return what + " \u00b7 " + title;
 }
 
-std::vector<double> periodSeries(App& app, const ReportSheet& sheet, const std::string& division,
-                                 const std::string& name, const GraphScale& scale) {
+double widthOf(const std::string& text, const std::string& font, double size) {
+    return engine::measureText(text, font, size, 0).width;
+}
+
+// A heading naming the division stays on one line: set smaller for a long name, down to the
+// smallest heading size, and beyond that the name is cut with an ellipsis. Worked out once for
+// all the division's pages, so a long name costs its length once, not once a page.
+void fitDivisionHeading(const ReportSheet& sheet, ReportSheet::Division& division) {
+    const double width = sheet.contentWidth();
+    const auto widest = [&](const std::string& name, double size) {
+        double most = 0;
+        for (const char* what : kDivisionHeadings)
+            most = std::max(most, widthOf(composedLine(divisionHeading(sheet, what, name, division.start)), kBold, size));
+        return most;
+    };
+    division.shortName = division.name;
+    division.headingSize = kHeadingSize;
+    const double wide = widest(division.name, kHeadingSize);
+    if (wide <= width) return;
+    // A little below the proportion: text does not scale exactly with its size.
+    division.headingSize = std::max(kSmallestHeadingSize, 0.98 * kHeadingSize * width / wide);
+    division.shortName = cutToWidth(division.name, kBold, division.headingSize, width - widest("", division.headingSize));
+}
+
+double addDivisionHeading(const ReportSheet& sheet, engine::Group& page, const char* what,
+                          const ReportSheet::Division& division) {
+    return addHeading(sheet, page, divisionHeading(sheet, what, division.shortName, division.start), division.headingSize);
+}
+
+std::vector<double> periodSeries(const ReportSheet& sheet, const std::string& division, const std::string& name,
+                                 const GraphScale& scale) {
     std::vector<double> values;
     values.reserve(sheet.days.size());
-    const RecordedDays recorded = app.store.recorded();
-    for (const CalendarDay& day : sheet.days) {
+    for (const std::optional<Json>& entry : reportEntries(sheet.data->recorded, sheet.days, division, name)) {
         // A day that is not recorded is a gap in the graph, as on the graph page.
-        const std::optional<Json> entry = reportEntry(recorded, day, division, name);
         if (!entry)
             values.push_back(kNoDay);
         else if (scale.yesno)
@@ -174,6 +207,10 @@ ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& 
     sheet.periodLine = periodText(sheet.days);
     sheet.header = qv::textOr(qv::member(app.lobal, "headerText"), "");
     sheet.made = dayText({now.year, now.month, now.day}) + " at " + now.hhmm();
+    sheet.data = std::make_shared<const ReportData>(app.BB.didata, app.dailyIndicators, now);
+    // Measured once: whether it fits a footer is asked on every page.
+    sheet.headerWidth = sheet.header.find('\n') == std::string::npos ? widthOf(sheet.header, kRegular, kFooterSize)
+                                                                       : std::numeric_limits<double>::infinity();
     std::vector<std::string> keys = orderedDivisions(app.lobal);
     if (keys.empty()) keys = {"R"};
     const Json* month = qv::member(app.BB.didata, app.currentMonth());
@@ -184,12 +221,20 @@ ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& 
         if (name.empty()) name = fallback;
         std::string start = qv::textOr(qv::member(app.BB.TIMEDIVS, key), "");
         if (start.empty() && record) start = qv::textOr(qv::member(*record, "startDiv"), "00:00");
-        sheet.divisions.push_back({key, name, start.empty() ? "00:00" : start});
+        sheet.divisions.push_back({key, name, start.empty() ? "00:00" : start, {}, 0});
     }
+    for (ReportSheet::Division& division : sheet.divisions) fitDivisionHeading(sheet, division);
     return sheet;
 }
 
-engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vector<ReportSection>& sections) {
+ReportData::ReportData(Json months, Json definitions, const engine::LocalDateTime& now)
+    : didata(std::move(months)), indicators(std::move(definitions)), recorded(didata, indicators, now) {
+    if (!indicators.is_array()) return;
+    names.reserve(indicators.size());
+    for (const Json& definition : indicators) names.push_back(qv::textOr(qv::member(definition, "name"), ""));
+}
+
+engine::GroupPtr reportCover(const ReportSheet& sheet, const std::vector<ReportSection>& sections) {
     auto page = engine::Group::make();
     page->name = "report-cover";
     const double width = sheet.contentWidth(), x = sheet.margin;
@@ -199,8 +244,11 @@ engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vect
     addText(*page, "Health journal report", x, y, kBold, 26, width);
     y += heightOf("Health journal report", kBold, 26, width) + 14;
     if (!sheet.header.empty()) {
-        addText(*page, sheet.header, x, y, kBold, 16, width);
-        y += heightOf(sheet.header, kBold, 16, width) + 14;
+        // A header of any length keeps to a few lines, above the fields the cover must show; only
+        // its start is laid out, as no more of it can be shown.
+        auto header = addText(*page, textPieces(sheet.header, kMostCoverHeaderBytes).front(), x, y, kBold, 16, width);
+        clipToLines(*header, kCoverHeaderRoom);
+        y += std::min(kCoverHeaderRoom, heightOf(header->text(), kBold, 16, width)) + 14;
     }
     addRule(*page, x, y, x + width, y, 1, kGrey);
     y += 16;
@@ -216,10 +264,10 @@ engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vect
     std::string divisions;
     for (const auto& d : sheet.divisions) {
         if (!divisions.empty()) divisions += "\n";
-        divisions += isolated(d.name) + (sheet.divisions.size() >= 2 ? ", from " + d.start : "");
+        divisions += isolated(d.shortName) + (sheet.divisions.size() >= 2 ? ", from " + d.start : "");
     }
     field(sheet.divisions.size() >= 2 ? "Divisions of the day" : "Division of the day", divisions);
-    field("Indicators", std::to_string(app.dailyIndicators.size()));
+    field("Indicators", std::to_string(sheet.data->names.size()));
     field("Made on", sheet.made);
     y += 14;
     if (!sections.empty()) {
@@ -239,12 +287,13 @@ engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const Repor
                                  size_t first, size_t count) {
     auto page = engine::Group::make();
     page->name = "report-graphs:" + division.key;
-    const double top = addHeading(sheet, *page, "Graphs \u00b7 " + divisionTitle(sheet, division));
+    const double top = addDivisionHeading(sheet, *page, kDivisionHeadings[0], division);
     const double fullBottom = sheet.paper.heightPt - sheet.margin - 16;
     constexpr double kDatesRoom = 14;
     const double pitch = (fullBottom - top - 8 - kDatesRoom) / kReportGraphRows;
     // A page of few rows is only as tall as its rows, and the dates under them.
-    const size_t rows = std::min(count, app.dailyIndicators.size() - std::min(first, app.dailyIndicators.size()));
+    const Json& indicators = sheet.data->indicators;
+    const size_t rows = std::min(count, indicators.size() - std::min(first, indicators.size()));
     const double bottom = std::min(fullBottom, top + 8 + pitch * double(std::max<size_t>(rows, 1)) + kDatesRoom);
     const double left = sheet.margin, right = sheet.paper.widthPt - sheet.margin;
     // Paper is white: the graphs are drawn on it in dark ink, each line and bar in the division's
@@ -262,9 +311,9 @@ engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const Repor
     const auto dayX = [&](size_t i) { return graphLeft + double(i + 1) * 0.99 * graphWidth / axisDays; };
     const double rowsTop = top + 4, rowsBottom = top + 4 + pitch * double(std::max<size_t>(rows, 1));
     addMonthMarks(*page, sheet, dayX, rowsTop, rowsBottom);
-    for (size_t i = 0; i < count && first + i < app.dailyIndicators.size(); ++i) {
-        const Json& definition = app.dailyIndicators[first + i];
-        const std::string name = qv::textOr(qv::member(definition, "name"), "");
+    for (size_t i = 0; i < rows; ++i) {
+        const Json& definition = indicators[first + i];
+        const std::string& name = sheet.data->names[first + i];
         const double y = top + 4 + pitch * (double(i) + 0.5);
         addName(*page, name, left + 8, y, pitch, kInk)->name = "report-graph-name";
         const GraphScale scale = graphScaleOf(definition);
@@ -276,7 +325,7 @@ engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const Repor
         params.maxx = axisDays;
         params.ink = ink;
         params.div = division.key;
-        params.values = periodSeries(app, sheet, division.key, name, scale);
+        params.values = periodSeries(sheet, division.key, name, scale);
         if (scale.yesno) {
             params.maxy = 2;
             params.isbar = true;
@@ -326,7 +375,7 @@ engine::GroupPtr reportSummaryPage(const ReportSheet& sheet, const std::vector<S
     bool stripe = false;
     for (const SummaryLine& line : lines) {
         if (line.cells.empty()) {
-            addText(*page, line.name, left, y + 2, kBold, kBodySize, sheet.contentWidth());
+            addText(*page, cutToWidth(line.name, kBold, kBodySize, sheet.contentWidth()), left, y + 2, kBold, kBodySize);
             stripe = false;
             y += kSummaryLine;
             continue;
@@ -342,11 +391,13 @@ engine::GroupPtr reportSummaryPage(const ReportSheet& sheet, const std::vector<S
     return page;
 }
 
-TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first, size_t count) {
+TableColumns reportTableColumns(const ReportSheet& sheet, size_t first, size_t count) {
+    const std::vector<std::string>& names = sheet.data->names;
+    count = std::min(count, names.size() - std::min(first, names.size()));
     TableColumns columns{first, count, 0, 1, {}};
     const double columnWidth = (sheet.contentWidth() - kDateColumn) / kReportTableColumns;
-    for (size_t i = first; i < first + count && i < app.dailyIndicators.size(); ++i) {
-        const std::string name = qv::textOr(qv::member(app.dailyIndicators[i], "name"), "");
+    for (size_t i = first; i < first + count; ++i) {
+        const std::string& name = names[i];
         const double size = headSize(name, columnWidth - 6);
         columns.headSizes.push_back(size);
         columns.headerHeight = std::max(columns.headerHeight, heightOf(name, kBold, size, columnWidth - 6));
@@ -358,19 +409,20 @@ TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first
     return columns;
 }
 
-engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
+engine::GroupPtr reportTablePage(const ReportSheet& sheet, const ReportSheet::Division& division,
                                  const TableColumns& columns, size_t firstDay, size_t days) {
     auto page = engine::Group::make();
     page->name = "report-table:" + division.key;
-    const RecordedDays recorded = app.store.recorded();
-    double y = addHeading(sheet, *page, "Values \u00b7 " + divisionTitle(sheet, division));
+    const Json& indicators = sheet.data->indicators;
+    const std::vector<std::string>& names = sheet.data->names;
+    double y = addDivisionHeading(sheet, *page, kDivisionHeadings[1], division);
     const double left = sheet.margin, right = sheet.paper.widthPt - sheet.margin;
     const double columnWidth = (sheet.contentWidth() - kDateColumn) / kReportTableColumns;
     const double line = heightOf("0\n0", kRegular, kBodySize, 0) - heightOf("0", kRegular, kBodySize, 0);
     addText(*page, "Day", left, y + columns.headerHeight - 8 - heightOf("Day", kBold, 8, 0), kBold, 8);
     for (size_t c = 0; c < columns.count; ++c) {
         const double x = left + kDateColumn + columnWidth * double(c);
-        const std::string name = qv::textOr(qv::member(app.dailyIndicators[columns.first + c], "name"), "");
+        const std::string& name = names[columns.first + c];
         // Heads stand on the rule, as the "Day" head does.
         const double size = c < columns.headSizes.size() ? columns.headSizes[c] : kHeadSize;
         addText(*page, name, x + columnWidth / 2, y + columns.headerHeight - 8, kBold, size, columnWidth - 6, kInk,
@@ -384,6 +436,12 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         auto stripe = page->newRect(left + tableWidth / 2, y + line * (double(d) + 0.5), tableWidth, line);
         stripe->fill = kStripe;
     }
+    // Each column's entries of the page's days, each read once.
+    const std::span<const CalendarDay> pageDays(sheet.days.data() + firstDay, days);
+    std::vector<std::vector<std::optional<Json>>> entries;
+    entries.reserve(columns.count);
+    for (size_t c = 0; c < columns.count; ++c)
+        entries.push_back(reportEntries(sheet.data->recorded, pageDays, division.key, names[columns.first + c]));
     // A text per column and block of days, a line per day: a page of values is a few dozen
     // layouts, each drawn in well under a frame.
     for (size_t from = 0; from < days; from += kDaysPerText) {
@@ -393,13 +451,11 @@ engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const Repor
         for (size_t d = from; d < to; ++d) dates += (d > from ? "\n" : "") + shortDayText(sheet.days[firstDay + d]);
         addText(*page, dates, left + 2, top, kRegular, kBodySize)->name = "report-table-dates";
         for (size_t c = 0; c < columns.count; ++c) {
-            const Json& definition = app.dailyIndicators[columns.first + c];
-            const std::string name = qv::textOr(qv::member(definition, "name"), "");
-            const bool yesno = itypeOf(definition) == "yesno";
+            const bool yesno = itypeOf(indicators[columns.first + c]) == "yesno";
             std::string values;
             for (size_t d = from; d < to; ++d) {
                 if (d > from) values += "\n";
-                const std::optional<Json> entry = reportEntry(recorded, sheet.days[firstDay + d], division.key, name);
+                const std::optional<Json>& entry = entries[c][d];
                 values += reportCellText(entry ? &*entry : nullptr, yesno);
             }
             const double x = left + kDateColumn + columnWidth * double(c);
@@ -466,7 +522,7 @@ void addReportFooter(const ReportSheet& sheet, engine::Group& page, int number, 
     if (!sheet.header.empty()) {
         // Only a header that fits beside the page number on one line; the cover holds it whole.
         const double room = sheet.contentWidth() - engine::measureText(footer->text(), kRegular, kFooterSize, 0).width - 20;
-        if (engine::measureText(sheet.header, kRegular, kFooterSize, 0).width <= room && sheet.header.find('\n') == std::string::npos)
+        if (sheet.headerWidth <= room)
             addText(page, sheet.header, sheet.margin, y, kRegular, kFooterSize, 0, kGrey);
     }
 }

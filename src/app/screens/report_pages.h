@@ -3,9 +3,11 @@
 // cover, the graph pages of a division (the graph page's own small graphs, scaled to paper), the
 // tables of every day's values, and pages of text blocks (notes, leading indicators), each with
 // its footer.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/journal/recorded_days.h"
 #include "app/journal/report_rules.h"
 #include "engine/scene/display.h"
 #include "engine/services/paper_size.h"
@@ -14,8 +16,21 @@ namespace app {
 
 class App;
 
+// The journal's data as they stood when the report began. Every page reads these, so the pages
+// agree with each other while the user goes on recording between two of the report's steps, and
+// one reader of recorded days (with what it has looked up) serves the whole report.
+struct ReportData {
+    ReportData(Json months, Json definitions, const engine::LocalDateTime& now);
+    ReportData(const ReportData&) = delete;
+    ReportData& operator=(const ReportData&) = delete;
+    const Json didata, indicators;
+    std::vector<std::string> names;  // of each indicator, by its place in the list
+    RecordedDays recorded;
+};
+
 // What every page of one report shows, gathered once when the report starts.
 struct ReportSheet {
+    std::shared_ptr<const ReportData> data;
     engine::PaperSize paper;
     ReportPeriod period = ReportPeriod::Month;
     std::vector<CalendarDay> days;
@@ -23,8 +38,13 @@ struct ReportSheet {
     std::string periodLine;  // "1 Mar 2027 – 7 Mar 2027"
     std::string header;      // the graph pages' header text, or empty
     std::string made;        // "7 Mar 2027 at 20:30"
+    double headerWidth = 0;  // of the header on one line, in the footer's size
     struct Division {
         std::string key, name, start;
+        // The name cut to what one line holds (a heading of a page, the cover, the summary), and
+        // the size of the pages' headings that name the division: smaller for a long name.
+        std::string shortName;
+        double headingSize = 0;
     };
     std::vector<Division> divisions;
     double margin = 42;  // about 15 mm
@@ -44,7 +64,7 @@ struct ReportSection {
     std::string title;
     int page = 0;
 };
-engine::GroupPtr reportCover(App& app, const ReportSheet& sheet, const std::vector<ReportSection>& sections);
+engine::GroupPtr reportCover(const ReportSheet& sheet, const std::vector<ReportSection>& sections);
 
 // The graphs of indicators first..first+count-1 (positions in the list, from 0) for division.
 engine::GroupPtr reportGraphPage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
@@ -69,8 +89,8 @@ struct TableColumns {
     std::vector<double> headSizes;  // each head's font size: its longest word fits the column
 };
 // Measures the column heads of indicators first..first+count-1 and how many days fit a page under them.
-TableColumns reportTableColumns(App& app, const ReportSheet& sheet, size_t first, size_t count);
-engine::GroupPtr reportTablePage(App& app, const ReportSheet& sheet, const ReportSheet::Division& division,
+TableColumns reportTableColumns(const ReportSheet& sheet, size_t first, size_t count);
+engine::GroupPtr reportTablePage(const ReportSheet& sheet, const ReportSheet::Division& division,
                                  const TableColumns& columns, size_t firstDay, size_t days);
 
 // A block of text lines kept together on a page (a note with its date, a heading, an indicator

@@ -60,6 +60,39 @@ TEST(ReportRules, TextsOfDatesFootersAndNotes) {
     EXPECT_EQ(app::reportEntry(recorded, {2026, 3, 2}, "R", "N"), std::nullopt);  // another year's March
 }
 
+// The walk over many days reads what the day-by-day reading reads: across a month's end, before
+// an indicator was added, on days not recorded, in a month of another year, and for a name or a
+// division that holds nothing.
+TEST(ReportRules, EntriesOfAPeriodAreEachDaysEntry) {
+    const app::Json didata = app::Json::parse(R"({
+        "Feb": {"R": {"datyear": 2027, "recordedDays": [26, 27], "N": [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28],
+                      "Y": {"27": true}}},
+        "Mar": {"R": {"datyear": 2027, "recordedDays": [1, 2, 4], "N": [7, "8", null, 9], "Late": [0, 0, 0, 3]},
+                "O": {"N": [0, 2, 0, 0]}},
+        "Jan": {"R": {"datyear": 2026, "recordedDays": [30], "N": {"30": 5}}}})");
+    const app::Json indicators = app::Json::parse(R"([{"name":"N","itype":"numeric","baseVal":1},
+        {"name":"Y","itype":"yesno"}, {"name":"Late","itype":"numeric","addedOn":"2027-03-02"}])");
+    const app::RecordedDays recorded(didata, indicators, at("2027-03-05 10:00"));
+    std::vector<CalendarDay> days{{2027, 1, 30}};
+    for (int d = 24; d <= 28; ++d) days.push_back({2027, 2, d});
+    for (int d = 1; d <= 5; ++d) days.push_back({2027, 3, d});
+    int recordedEntries = 0;
+    for (const char* division : {"R", "O", "G"})
+        for (const char* name : {"N", "Y", "Late", "Gone"}) {
+            const auto entries = app::reportEntries(recorded, days, division, name);
+            ASSERT_EQ(entries.size(), days.size());
+            for (size_t i = 0; i < days.size(); ++i) {
+                EXPECT_EQ(entries[i], app::reportEntry(recorded, days[i], division, name))
+                    << division << " " << name << " " << days[i].month << "/" << days[i].day;
+                recordedEntries += entries[i].has_value();
+            }
+        }
+    // In R, Feb 26, 27 and Mar 1, 2, 4 for N, Y and a name no definition has, Mar 2 and 4 for
+    // Late; in the older division O the day its values show (Mar 2) for all four; another year's
+    // January for none.
+    EXPECT_EQ(recordedEntries, 3 * 5 + 2 + 4);
+}
+
 TEST(ReportRules, LongTextsInPiecesThatKeepCharactersWhole) {
     std::string words;
     for (int i = 0; i < 100; ++i) words += "word" + std::to_string(i) + " ";

@@ -295,6 +295,60 @@ TEST_F(ReportTest, ASummaryAfterTheCoverOfTheRecordedDays) {
     EXPECT_TRUE(std::regex_search(cover, std::regex("Summary\\s+page 2"))) << cover;
 }
 
+// The words of every page that lie outside its margins (as pdftotext -bbox places them), each
+// with its page and where it ends.
+std::vector<std::string> wordsOutsideTheMargins(const std::filesystem::path& pdf, double margin) {
+    const std::string boxes = run("pdftotext -bbox '" + pdf.string() + "' -");
+    std::vector<std::string> outside;
+    const std::regex page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""), word(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>");
+    double width = 0, height = 0;
+    int number = 0;
+    const std::regex element("<page [^>]*>|<word [^>]*>[^<]*</word>");
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), element); it != std::sregex_iterator(); ++it) {
+        const std::string found = it->str();
+        std::smatch m;
+        if (std::regex_search(found, m, page)) {
+            width = std::stod(m[1]), height = std::stod(m[2]), ++number;
+        } else if (std::regex_search(found, m, word)) {
+            const double left = std::stod(m[1]), top = std::stod(m[2]), right = std::stod(m[3]), bottom = std::stod(m[4]);
+            if (left < margin - 1 || right > width - margin + 1 || top < margin - 20 || bottom > height - margin + 20)
+                outside.push_back("page " + std::to_string(number) + ": " + m[5].str() + " to " + m[3].str());
+        }
+    }
+    return outside;
+}
+
+// A division's name of 40,000 characters keeps to one line wherever the report names it: the
+// headings of its pages set smaller and then cut with an ellipsis, the cover, the summary and the
+// notes cut; no word of any page runs over its margins.
+TEST_F(ReportTest, AVeryLongDivisionNameKeepsToOneLineInsideTheMargins) {
+    std::string name;
+    while (name.size() < 40000) name += "Evening walk " + std::to_string(name.size()) + " ";
+    Json sleep = Json::array(), notes = Json::array();
+    for (int day = 1; day <= 10; ++day) sleep.push_back(day % 7), notes.push_back(day == 4 ? "Slept late" : "");
+    const Json march = {{"R", {{"timeDivName", "Morning"}, {"startDiv", "00:00"}, {"Sleep", sleep}}},
+                        {"O", {{"timeDivName", name}, {"startDiv", "17:00"}, {"Sleep", sleep}, {"notes", notes}}}};
+    putDocument("wendleDat_Mar.json", march.dump());
+    app::App& a = start("2027-03-10 20:00", Json::array({{{"name", "Sleep"}, {"itype", "numeric"}, {"max", 10}}}));
+    a.lobal["orderedDivs"] = Json::array({"R", "O"});
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    keep(result.path, "report_long_division.pdf");
+    const std::vector<std::string> outside = wordsOutsideTheMargins(result.path, 42);
+    EXPECT_TRUE(outside.empty()) << outside.size() << " words, the first " << (outside.empty() ? "" : outside.front());
+
+    const std::string layout = pdfText(result.path, "-layout");
+    for (const char* heading : {"Graphs", "Values"}) {
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(layout, line, std::regex(std::string(heading) + " \u00b7 Evening walk 0[^\n]*"))) << heading;
+        EXPECT_TRUE(std::regex_search(line[0].str(), std::regex("\u2026 \\(from 17:00\\)$"))) << line[0];
+    }
+    // The cut name stands on its own line above the division's notes.
+    EXPECT_TRUE(std::regex_search(layout, std::regex("Evening walk 0 [^\n]*\u2026\\s*\n\\s*Thu 4 Mar\\s+Slept late"))) << layout;
+    EXPECT_EQ(layout.find(name.substr(0, 2000)), std::string::npos);
+}
+
 TEST_F(ReportTest, TableHeadsBreakBetweenWordsOnly) {
     Json list = Json::array();
     for (const char* name : {"Temperature \u00b0C", "Breathlessness", "Pain", "Hypoglycaemia episodes"})
