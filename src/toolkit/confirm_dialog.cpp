@@ -5,6 +5,7 @@
 #include "toolkit/display_ops.h"
 #include "toolkit/text_button.h"
 #include "toolkit/editor_panels.h"
+#include "toolkit/palette.h"
 #include "toolkit/toolkit.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ void addQuestion(Toolkit& tk, engine::Group& group, const std::string& text, con
     auto question = group.newText(text, room.center().x, room.center().y, tk.QVvars.labelFontR, kQuestionSize, room.width());
     question->name = "question";
     question->align = engine::TextAlign::Center;
-    question->fill = engine::Color{1, 1, 1, 1};
+    question->fill = palette::kWhite;
     const double natural =
         engine::measureText(text, tk.QVvars.labelFontR, kQuestionSize, room.width(), engine::TextAlign::Center).height;
     if (natural > room.height()) {
@@ -44,7 +45,7 @@ engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::fun
     engine::GroupPtr dialog = defaultParent(tk).newGroup();
     dialog->name = "areYouSure";
     auto panel = dialog->newRoundedRect(cx, cy, width, height, 30);
-    panel->fill = engine::Color{0.5, 0, 0, 1};
+    panel->fill = palette::kQuestionPanel;
     panel->stroke = engine::Color{1, 1, 1, 1};
     panel->strokeWidth = 6;
     // No cover lies behind the dialog, but the panel itself lets nothing through.
@@ -60,10 +61,10 @@ engine::GroupPtr confirmDialog(Toolkit& tk, const std::string& asktext, std::fun
         if (!yes && nofcn) nofcn();
     };
     textButton(tk, *dialog, {.label = "No", .name = "no", .x = cx - width / 4, .y = buttonY,
-                             .fill = engine::Color{0.8, 0.1, 0.1, 1}, .outline = engine::Color{1, 1, 1, 1},
+                             .fill = palette::kNoButton, .outline = engine::Color{1, 1, 1, 1},
                              .onTap = [answer] { answer(false); }});
     textButton(tk, *dialog, {.label = "Yes", .name = "yes", .x = cx + width / 4, .y = buttonY,
-                             .fill = engine::Color{0.1, 0.6, 0.25, 1}, .outline = engine::Color{1, 1, 1, 1},
+                             .fill = palette::kYesButton, .outline = engine::Color{1, 1, 1, 1},
                              .onTap = [answer] { answer(true); }});
     tk.overlays.QVpauseGroup = dialog;
     return dialog;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "toolkit/display_ops.h"
+#include "toolkit/palette.h"
 #include "toolkit/scrolling_text.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/touch_cover.h"
@@ -92,8 +93,8 @@ engine::GroupPtr openAlert(Toolkit& tk, const std::string& head, const std::stri
     params.width = widthShare * m.WIDTH;
     params.height = heightShare * m.HEIGHT;
     params.text = head + "\n" + msg;
-    params.color = tk.dialogs.ALERTBG.value_or(engine::Color::grey(0.75));
-    params.fcolor = engine::Color::grey(0.2);
+    params.color = tk.dialogs.ALERTBG.value_or(palette::kAlertGround);
+    params.fcolor = palette::kAlertText;
     params.border = border;
     params.noquit = noquit;
     params.urgent = true;
@@ -128,7 +129,7 @@ engine::GroupPtr showCredits(Toolkit& tk, std::function<void()> callBack) {
     DescriptionParams params;
     params.width = 0.95 * m.FULLWID;
     params.height = 0.9 * m.HEIGHT;
-    params.color = engine::Color::grey(0.3);
+    params.color = palette::kDarkPanel;
     params.fsize = 36;
     params.text = tk.dialogs.INFOHEADER.value_or("Sources and Further Reading\n") + tk.dialogs.creditsMessage;
     params.help = true;

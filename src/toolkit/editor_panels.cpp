@@ -5,13 +5,12 @@
 #include "engine/widgets/text_field.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
+#include "toolkit/palette.h"
 #include "toolkit/text_button.h"
 #include "toolkit/toolkit.h"
 
 namespace qv {
 namespace {
-
-const engine::Color kSkyBlue = engine::Color::rgb255(41, 171, 226);
 
 // Puts the scene's view back in place and takes the keyboard away.
 void settleView(Toolkit& tk) {
@@ -41,7 +40,7 @@ TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string&
     params.width = width;
     params.height = height;
     params.text = header;
-    params.color = engine::Color::grey(0.3);
+    params.color = palette::kDarkPanel;
     params.callBack = [&tk] {
         OverlaySlots::close(tk.overlays.APPeditGroup);
         settleView(tk);
@@ -76,7 +75,7 @@ TextEditor textEditor(Toolkit& tk, const std::string& header, const std::string&
     std::weak_ptr<engine::TextBox> boxLink = box;
     textButton(tk, *out.group,
                {.label = "Save", .name = "save", .x = m.halfW, .y = boxTop + boxHeight + 90, .width = 300,
-                .fill = kSkyBlue, .outline = getAntiAlias(kSkyBlue, engine::Color::grey(0.2)),
+                .fill = palette::kSaveButton, .outline = getAntiAlias(palette::kSaveButton, engine::Color::grey(0.2)),
                 .onTap = [&tk, boxLink, oldtext, retFcn, notext] {
                     auto box = boxLink.lock();
                     const std::string text = notext || !box ? oldtext : box->text();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/display.h"
+#include "toolkit/palette.h"
 
 namespace qv {
 
@@ -16,11 +17,11 @@ struct TextButtonParams {
     std::string name;                 // for scripts and tests
     double x = 0, y = 0;              // centre in the parent's units
     double width = 260, height = 110;
-    engine::Color fill{0.5, 0.5, 0.5, 1};
+    engine::Color fill = palette::kButton;
     std::optional<engine::Color> outline;
     double outlineWidth = 6;
     double fontSize = 56;
-    engine::Color labelColour{1, 1, 1, 1};
+    engine::Color labelColour = palette::kWhite;
     std::function<void()> onTap;
 };
 

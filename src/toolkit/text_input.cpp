@@ -6,6 +6,7 @@
 #include "engine/widgets/text_field.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
+#include "toolkit/palette.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/touch_cover.h"
 
@@ -56,7 +57,7 @@ void addHeaderText(Toolkit& tk, engine::Group& group, const std::string& header,
     auto text = group.newText(header, l.panelX, l.yloc - 100, tk.QVvars.labelFontR, 52, wrap);
     text->name = "header";
     text->align = engine::TextAlign::Center;
-    text->fill = engine::Color{1, 1, 1, 1};
+    text->fill = palette::kWhite;
     const double roomTop = l.yloc - l.height / 2 + 20, roomBottom = fieldTop - 20;
     const double natural = engine::measureText(header, tk.QVvars.labelFontR, 52, wrap, engine::TextAlign::Center).height;
     if (l.yloc - 100 - natural / 2 < roomTop || l.yloc - 100 + natural / 2 > roomBottom) {
@@ -96,7 +97,7 @@ TextInput textInput(Toolkit& tk, TextInputParams params) {
         out.group->insert(maskTouch(tk, 0.2));
         auto panel = out.group->newRoundedRect(l.panelX, l.yloc, 0.75 * m.WIDTH, l.height, 30);
         panel->name = "inputPanel";
-        panel->fill = engine::Color{0.17, 0.17, 0.19, 1};
+        panel->fill = palette::kTextPanel;
         panel->stroke = engine::Color{0.5, 0.5, 0.5, 1};
         panel->strokeWidth = 2;
         raiseOnTap(tk, *panel, out.group);

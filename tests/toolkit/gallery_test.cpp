@@ -94,7 +94,7 @@ TEST_F(GalleryTest, ConfirmationDialog) {
     EXPECT_TRUE(colourNear(picture.at(find("no")->contentBounds().left + 10, find("no")->contentBounds().center().y),
                            {204, 26, 26}));
     EXPECT_TRUE(colourNear(picture.at(find("yes")->contentBounds().left + 10, find("yes")->contentBounds().center().y),
-                           {26, 153, 64}));
+                           {23, 135, 56}));
 }
 
 TEST_F(GalleryTest, SwitchOnAndOffSliderAndDots) {
@@ -151,7 +151,7 @@ TEST_F(GalleryTest, NoteEditorLiftedWhileEditing) {
     auto picture = shot("noteEditor");
     EXPECT_NEAR(editor.box->contentBounds().top, metrics().TOPEDGE + 0.12 * metrics().HEIGHT, 1);
     const engine::Bounds save = find("save")->contentBounds();
-    EXPECT_TRUE(colourNear(picture.at(save.left + 20, save.center().y), {41, 171, 226})) << "the sky blue Save";
+    EXPECT_TRUE(colourNear(picture.at(save.left + 20, save.center().y), {30, 127, 168})) << "the blue Save";
 }
 
 TEST_F(GalleryTest, Credits) {

@@ -21,6 +21,7 @@
 #include "app/journal/report_rules.h"
 #include "app/navigator.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
@@ -32,8 +33,8 @@ namespace {
 constexpr double kLeft = 60, kTextWidth = 960;
 constexpr double kPlotLeft = 190, kPlotRight = 1010;
 constexpr double kLineSize = 38, kLineGap = 14;
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kGrey7 = engine::Color::grey(0.7);
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kGrey7 = colors::kSheetGrey;
 const engine::Color kDot{0.55, 0.8, 1, 0.8};
 
 std::string daysText(int days) { return std::to_string(days) + (days == 1 ? " day" : " days"); }
@@ -201,7 +202,7 @@ engine::GroupPtr openResultDetail(App& app, const std::string& selected, const s
     panel->name = "result:detail";
     panel->insert(qv::maskTouch(app.QV, 0.1));
     auto sheet = panel->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
-    sheet->fill = engine::Color::grey(0.1);
+    sheet->fill = colors::kDetailSheet;
     sheet->addTouchListener([](engine::TouchEvent&) { return true; });
     sheet->addTapListener([](engine::TapEvent&) { return true; });
 

@@ -19,6 +19,7 @@
 #include "app/navigator.h"
 #include "app/screens/full_sheet.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/dialogs.h"
@@ -32,9 +33,9 @@ namespace {
 constexpr double kHeadLeft = 40, kTab = 90, kNameRight = 590, kNumberRight = 790, kCountCentre = 950;
 constexpr double kLine = 58, kSectionLines = 5;
 constexpr double kRowSize = 42, kHeadSize = 38;
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kGrey7 = engine::Color::grey(0.7);
-const engine::Color kHeading{0.62, 0.8, 1, 1};
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kGrey7 = colors::kSheetGrey;
+const engine::Color kHeading = colors::kSectionHeading;
 
 std::shared_ptr<engine::Text> addText(App& app, engine::Group& g, const std::string& text, double x, double y,
                                       double size, const engine::Color& colour, double anchorX, bool bold = false) {

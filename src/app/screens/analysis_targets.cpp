@@ -19,6 +19,7 @@
 #include "app/screens/analysis_results.h"
 #include "app/screens/full_graph.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
@@ -28,9 +29,9 @@ namespace {
 
 constexpr double kButtonHeight = 130, kButtonPitch = 160, kListGap = 130;
 constexpr double kLabelSize = 54, kLabelMinSize = 36;
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kBlack{0, 0, 0, 1};
-const engine::Color kButtonGrey{0.4, 0.4, 0.4, 1};
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kBlack = colors::kBlack;
+const engine::Color kButtonGrey = colors::kTargetButton;
 
 struct TargetList {
     explicit TargetList(App& a) : app(a) {}
@@ -112,7 +113,7 @@ void openChoice(const TargetPtr& t, const std::string& indicator) {
     const double panelHeight = 1240, centre = m.halfH;
     const double top = centre - panelHeight / 2;
     auto panel = overlay->newRoundedRect(m.halfW, centre, 0.88 * m.WIDTH, panelHeight, 40);
-    panel->fill = engine::Color::grey(0.2);
+    panel->fill = colors::kQuestionPanel;
     panel->stroke = engine::Color::grey(0.6);
     panel->strokeWidth = 4;
     swallow(*panel);
@@ -124,7 +125,7 @@ void openChoice(const TargetPtr& t, const std::string& indicator) {
     auto subject = overlay->newText(indicator + "?", m.halfW, top + 235, app.QV.QVvars.labelFontB, 64);
     subject->name = "choice:indicator";
     subject->align = engine::TextAlign::Center;
-    subject->fill = engine::Color{0.94, 0.94, 0, 1};
+    subject->fill = colors::kQuestionSubject;
     fitOneLine(*subject, 0.76 * m.WIDTH, 36);
 
     std::weak_ptr<engine::Group> link = overlay;

@@ -10,6 +10,7 @@
 #include "app/screens/app_dialogs.h"
 #include "app/screens/one_line_input.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/colors.h"
@@ -19,9 +20,9 @@
 namespace app {
 namespace {
 
-const engine::Color kGreen{0.2, 0.85, 0.3, 1};
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kGrey{0.65, 0.65, 0.65, 1};
+const engine::Color kGreen = colors::kInUse;
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kGrey = colors::kDivisionsHint;
 
 constexpr double kCountY = 440, kCountPitch = 150;
 constexpr double kHeadY = 580, kFirstRowY = 700, kRowPitch = 150;
@@ -303,7 +304,7 @@ void buildCountRow(const DivisionsPtr& s, engine::Group& view) {
     const double mid = app.engine().metrics().halfW;
     addLabel(app, view, "Number of time periods", mid, kCountY - 110, 50, kWhite);
     s->countSquare = view.newRect(mid, kCountY, 115, 115);
-    s->countSquare->fill = kGreen;
+    s->countSquare->fill = colors::kCountSquare;
     s->countSquare->name = "div:count-square";
     std::weak_ptr<DivisionsScreen> link = s;
     for (int n = 1; n <= MAXDIVS; ++n) {
@@ -350,7 +351,7 @@ void create(const DivisionsPtr& s, engine::Group& view) {
     App& app = s->app;
     const engine::ScreenMetrics& m = app.engine().metrics();
     auto background = view.newRect(m.halfW, m.halfH, 1.2 * m.FULLWID, 1.2 * m.FULLHGT);
-    background->fill = engine::Color{0, 0, 0, 1};
+    background->fill = colors::kBlack;
     const double titleY = m.TOPEDGE + 110 + m.modWid;
     addLabel(app, view, "Set Divisions of Your Day", m.halfW, titleY, 60, kWhite, true);
     auto help = view.newImage("common/pics/help_icon.png", m.LEFTEDGE + 75 + m.modWid, titleY, 100, 100);

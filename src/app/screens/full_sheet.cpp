@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/navigator.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "toolkit/display_ops.h"
 #include "toolkit/touch_cover.h"
@@ -16,7 +17,7 @@ engine::GroupPtr openFullSheet(App& app, const std::string& name) {
     overlay->name = name;
     overlay->insert(qv::maskTouch(app.QV, 0.1));
     auto sheet = overlay->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
-    sheet->fill = engine::Color::grey(0.12);
+    sheet->fill = colors::kFullSheet;
     sheet->addTouchListener([](engine::TouchEvent&) { return true; });
     sheet->addTapListener([](engine::TapEvent&) { return true; });
     Navigator::place(app.QV.overlays.APPsettingsGroup, overlay);

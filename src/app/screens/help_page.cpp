@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/screens/walkthrough_steps.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "engine/services/native_services.h"
@@ -17,7 +18,7 @@ namespace app {
 namespace {
 
 constexpr double kParagraphSize = 50, kHeadingSize = 64, kIconSize = 150, kArrowWidth = 120;
-const engine::Color kWhite{1, 1, 1, 1}, kLink{0.45, 0.7, 1, 1};
+const engine::Color kWhite = colors::kWhite, kLink = colors::kHelpLink;
 
 // The keys of the journal in its desktop window.
 const char* const kDesktopKeys =
@@ -144,7 +145,7 @@ engine::GroupPtr showHelp(const HelpPtr& h) {
     page->name = "help";
     auto layer = page->newRect(m.halfW, m.halfH, 1.2 * m.FULLWID, 1.2 * m.FULLHGT);
     layer->name = "help:layer";
-    layer->fill = engine::Color{0, 0, 0, 1};
+    layer->fill = colors::kBlack;
     layer->addTouchListener([](engine::TouchEvent&) { return true; });
     layer->addTapListener([](engine::TapEvent&) { return true; });
 
@@ -152,7 +153,7 @@ engine::GroupPtr showHelp(const HelpPtr& h) {
     view->name = "help:scroll";
     view->x = m.halfW;
     view->y = m.halfH;
-    view->setBackground(engine::Color{0, 0, 0, 1});
+    view->setBackground(colors::kBlack);
     page->insert(view);
 
     std::weak_ptr<HelpPage> link = h;
@@ -174,7 +175,7 @@ engine::GroupPtr showHelp(const HelpPtr& h) {
     button.y = c.y + 50 + 60;
     button.width = 420;
     button.height = 120;
-    button.fill = engine::Color{0.18, 0.6, 0.25, 1};
+    button.fill = colors::kStartButton;
     button.onTap = [&app, link] {
         if (auto x = link.lock()) closeHelp(*x);
         app.nav.open(screen::walkthrough, Json{{"scope", screen::home}}, "help");

@@ -11,6 +11,7 @@
 #include "app/journal/month_data.h"
 #include "app/journal/recorded_days.h"
 #include "app/lifecycle/exit_and_restart.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
@@ -29,7 +30,7 @@ constexpr double kNameY = 260, kTypeHeadY = 450, kTypeY = 540, kRoundHeadY = 720
 constexpr double kBaseY = 1000, kMaxY = 1130, kMaxSliderY = 1240, kSkipY = 1400;
 constexpr double kLeftOption = 330, kRightOption = 750, kCheckDrop = 85;
 
-const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kWhite = colors::kWhite;
 
 // The editor while it is open: where the indicator sits, what it was opened with, and the
 // working values shown in the controls. Display objects are held weakly: the panel owns them.
@@ -269,7 +270,7 @@ void buildControls(const EditorPtr& e, engine::Group& panel) {
 
     auto nameBox = panel.newRoundedRect(m.halfW, kNameY, 0.85 * m.WIDTH, 130, 20);
     nameBox->name = "edit:name";
-    nameBox->fill = engine::Color{0.55, 0.55, 0.55, 1};
+    nameBox->fill = colors::kEditorBox;
     auto nameText = panel.newText(e->name, m.halfW, kNameY, app.QV.QVvars.labelFontB, 60, 0.8 * m.WIDTH);
     nameText->align = engine::TextAlign::Center;
     nameText->fill = kWhite;
@@ -293,7 +294,7 @@ void buildControls(const EditorPtr& e, engine::Group& panel) {
     auto baseLabel = addText(app, *numeric, "Base value:", kLeftOption, kBaseY, 56);
     auto baseBox = numeric->newRoundedRect(kRightOption, kBaseY, 260, 110, 16);
     baseBox->name = "edit:base";
-    baseBox->fill = engine::Color{0.55, 0.55, 0.55, 1};
+    baseBox->fill = colors::kEditorBox;
     auto baseValue = addText(app, *numeric, e->baseText, kRightOption, kBaseY, 60, "edit:baseText");
     e->baseValue = baseValue;
     onTap(*baseLabel, [e] { openBaseInput(e); });
@@ -315,7 +316,7 @@ void buildControls(const EditorPtr& e, engine::Group& panel) {
     auto warning = panel.newText("Deleted data cannot be recovered", 40, m.BOTEDGE - 330 - m.modWid,
                                  app.QV.QVvars.labelFontR, 44);
     warning->anchorX = 0;
-    warning->fill = engine::Color{1, 0.25, 0.25, 1};
+    warning->fill = colors::kEditorWarning;
     auto del = panel.newImage("common/pics/delete.png", 160, m.BOTEDGE - 190 - m.modWid, 150, 150);
     del->name = "edit:delete";
     onTap(*del, [e] { deleteIndicator(e); });
@@ -349,7 +350,7 @@ engine::GroupPtr open(const EditorPtr& e, const Json& record) {
     panel->name = "itemEditor";
     panel->insert(qv::maskTouch(app.QV, 0.1));
     auto sheet = panel->newRect((m.LEFTEDGE + m.RIGHTEDGE) / 2, (m.TOPEDGE + m.BOTEDGE) / 2, m.FULLWID, m.FULLHGT);
-    sheet->fill = engine::Color{0.3, 0.3, 0.3, 1};
+    sheet->fill = colors::kEditorSheet;
     sheet->addTouchListener([](engine::TouchEvent&) { return true; });
     sheet->addTapListener([](engine::TapEvent&) { return true; });
     e->panel = panel;

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/journal/pin_code.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
@@ -26,9 +27,9 @@ constexpr double kResetSide = 3 * kKey;  // each reset area is three key widths 
 constexpr int64_t kCheckDelayMs = 100;
 constexpr size_t kCodeLength = 4;
 constexpr double kRestingKeys = 0.35;  // the keypad's opacity while it rests
-const engine::Color kCurtain = engine::Color::grey(0.45);
-const engine::Color kKeyFill = engine::Color::grey(0.3);
-const engine::Color kErrorPlate{0.55, 0.05, 0.05, 1};
+const engine::Color kCurtain = colors::kLockCurtain;
+const engine::Color kKeyFill = colors::kLockKey;
+const engine::Color kErrorPlate = colors::kLockErrorPlate;
 
 struct LockState {
     explicit LockState(App& a) : app(a) {}
@@ -269,7 +270,7 @@ void addHelp(const LockPtr& s, engine::Group& panel, const engine::ScreenMetrics
     auto text = panel.newText("To reset PIN, touch the upper right and lower right corners simultaneously.", m.halfW,
                               y - 190, s->app.QV.QVvars.labelFontR, 46, 0.85 * m.WIDTH);
     text->align = engine::TextAlign::Center;
-    text->fill = engine::Color{1, 1, 1, 1};
+    text->fill = colors::kWhite;
     text->name = "lock:help-text";
     text->isVisible = false;
     s->helpText = text;
@@ -312,11 +313,11 @@ void openLock(const LockPtr& s, const std::string& scope) {
                                         : "Create an unlock code (4 numbers) for " + scope,
                                 m.halfW, m.halfH - 2 * kKeyPitch - 260, app.QV.QVvars.labelFontB, 60, 0.85 * m.WIDTH);
     title->align = engine::TextAlign::Center;
-    title->fill = engine::Color{1, 1, 1, 1};
+    title->fill = colors::kWhite;
     title->name = "lock:title";
     auto code = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch - 100, app.QV.QVvars.labelFontB, 90);
     code->align = engine::TextAlign::Center;
-    code->fill = engine::Color{1, 1, 1, 1};
+    code->fill = colors::kWhite;
     code->name = "lock:code";
     s->codeLine = code;
     auto plate = panel->newRoundedRect(m.halfW, m.halfH - 2 * kKeyPitch + 10, 0, 84, 16);
@@ -326,7 +327,7 @@ void openLock(const LockPtr& s, const std::string& scope) {
     s->errorPlate = plate;
     auto error = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch + 10, app.QV.QVvars.labelFontB, 56);
     error->align = engine::TextAlign::Center;
-    error->fill = engine::Color{1, 1, 1, 1};
+    error->fill = colors::kWhite;
     error->name = "lock:error";
     s->errorLine = error;
 
@@ -338,7 +339,7 @@ void openLock(const LockPtr& s, const std::string& scope) {
     auto wait = panel->newText("", m.halfW, m.halfH + kKeyPitch + kKey / 2 + 110, app.QV.QVvars.labelFontB, 52,
                                0.85 * m.WIDTH);
     wait->align = engine::TextAlign::Center;
-    wait->fill = engine::Color{1, 1, 1, 1};
+    wait->fill = colors::kWhite;
     wait->name = "lock:wait";
     s->waitLine = wait;
     addHelp(s, *panel, m);

@@ -6,6 +6,7 @@
 #include "app/journal/indicator_order.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "engine/widgets/table_view.h"
@@ -18,9 +19,9 @@
 namespace app {
 namespace {
 
-const engine::Color kPanel{0.08, 0.08, 0.11, 1};
-const engine::Color kItem{0.05, 0.1, 0.38, 1};
-const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kPanel = colors::kOrderPanel;
+const engine::Color kItem = colors::kOrderItem;
+const engine::Color kWhite = colors::kWhite;
 constexpr double kItemHeight = 100, kSeparatorHeight = 5, kTitleHeight = 100;
 constexpr double kNameSize = 40;
 
@@ -170,7 +171,7 @@ void build(const PanelPtr& p) {
 
     qv::textButton(app.QV, *panel, {.label = "Save", .name = "order:save", .x = m.halfW,
                                     .y = m.BOTEDGE - 110 - m.modWid, .width = 300, .height = 120,
-                                    .fill = engine::Color{0.1, 0.55, 0.25, 1}, .outline = kWhite,
+                                    .fill = colors::kOrderSave, .outline = kWhite,
                                     .onTap = [link] { if (auto x = link.lock()) saveOrder(x); }});
 }
 

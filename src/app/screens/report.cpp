@@ -21,6 +21,7 @@
 #include "app/outputs/pdf_report.h"
 #include "app/screens/full_sheet.h"
 #include "app/screens/report.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/services/native_services.h"
 #include "toolkit/display_ops.h"
@@ -30,11 +31,11 @@
 namespace app {
 namespace {
 
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kChosen{0.1, 0.45, 0.75, 1};
-const engine::Color kChoice{0.32, 0.32, 0.34, 1};
-const engine::Color kMake{0.0, 0.55, 0.45, 1};
-const engine::Color kBusy{0.3, 0.3, 0.3, 1};
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kChosen = colors::kChosenPeriod;
+const engine::Color kChoice = colors::kOtherPeriod;
+const engine::Color kMake = colors::kMakeReport;
+const engine::Color kBusy = colors::kBusyButton;
 
 struct ReportScreen {
     explicit ReportScreen(App& a) : app(a) {}
@@ -174,7 +175,7 @@ void build(const ScreenPtr& s) {
     about->name = "report-about";
     about->anchorY = 0;
     about->align = engine::TextAlign::Center;
-    about->fill = engine::Color::grey(0.8);
+    about->fill = colors::kReportAbout;
 
     std::weak_ptr<ReportScreen> link = s;
     double y = top + 470;

@@ -16,6 +16,7 @@
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/screens/app_dialogs.h"
 #include "app/screens/order_panel.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/display_ops.h"
@@ -38,9 +39,9 @@ constexpr double kLabelX = 90, kIconX = 800, kHelpX = 960, kIcon = 110;
 constexpr double kDevArea = 160;
 constexpr int64_t kDeleteDelayMs = 50;
 
-const engine::Color kPanel = engine::Color::grey(0.2);
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kButton = engine::Color::rgb255(70, 110, 150);
+const engine::Color kPanel = colors::kSettingsPanel;
+const engine::Color kWhite = colors::kWhite;
+const engine::Color kButton = colors::kSettingsButton;
 
 // What goes and what stays, in one sentence.
 const char* const kDeleteQuestion =
@@ -262,7 +263,7 @@ void buildDataRows(const SettingsPtr& s, engine::Group& panel) {
     if (qv::member(app.lobal, "realuser")) {
         auto uid = panel.newText(qv::str(app.lobal.value("UID", Json(""))), m.halfW, rowY(m, kUidY), app.QV.QVvars.labelFontR, 44);
         uid->align = engine::TextAlign::Center;
-        uid->fill = engine::Color::grey(0.8);
+        uid->fill = colors::kSettingsUid;
         uid->name = "settings:uid";
     }
     addLabel(app, panel, "Delete all data", rowY(m, kDeleteY));
@@ -295,7 +296,7 @@ void buildCorners(const SettingsPtr& s, engine::Group& panel) {
     auto version = panel.newText("Version " + app.vars.VERSION + (developer ? " dev" : ""), m.RIGHTEDGE - 40 - m.modWid,
                                  m.BOTEDGE - 45 - m.modWid, app.QV.QVvars.labelFontR, 34);
     version->anchorX = 1;
-    version->fill = engine::Color::grey(0.6);
+    version->fill = colors::kSettingsVersion;
     version->name = "settings:version";
     // Invisible: a rectangle with neither fill nor outline still takes touches.
     auto area = panel.newRect(m.LEFTEDGE + kDevArea / 2, m.BOTEDGE - kDevArea / 2, kDevArea, kDevArea);

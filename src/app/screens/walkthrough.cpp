@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/screens/walkthrough_layout.h"
 #include "app/screens/walkthrough_steps.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
@@ -21,7 +22,7 @@ constexpr double kArrowSize = 130, kIconSize = 100, kIconInset = 60;
 constexpr double kTextSize = 52, kSmallestText = 32;
 // Arrows come back to their controls once moving controls (the sliding menu) have settled.
 constexpr int64_t kSettleMs = 350;
-const engine::Color kBoxFill{0.13, 0.11, 0.09, 0.96}, kBoxBorder{0.55, 0.33, 0.14, 1};
+const engine::Color kBoxFill = colors::kWalkBox, kBoxBorder{0.55, 0.33, 0.14, 1};
 
 struct Walk {
     explicit Walk(App& a) : app(a) {}
@@ -350,7 +351,7 @@ void buildOverlay(const WalkPtr& w) {
     w->text->name = "walk:text";
     w->text->anchorX = 0;
     w->text->align = engine::TextAlign::Left;
-    w->text->fill = engine::Color{1, 1, 1, 1};
+    w->text->fill = colors::kWhite;
 
     for (int i = 1; i <= kArrows; ++i) {
         auto arrow = w->overlay->newImage("pics/arrow_up.png", m.halfW, m.halfH, kArrowSize, kArrowSize);
@@ -370,9 +371,9 @@ void buildOverlay(const WalkPtr& w) {
     const double outer = m.RIGHTEDGE - m.modWid - kIconInset - kIconSize / 2;
     const double gap = std::max(0.0, (outer - inner - skipWidth - startWidth) / 3);
     w->skipButton = addButton(w, "Skip", "walk:skip", inner + gap + skipWidth / 2, iconY, skipWidth,
-                              engine::Color{0.78, 0.16, 0.16, 1}, skip);
+                              colors::kSkipButton, skip);
     w->startButton = addButton(w, "Walkthrough", "walk:start", outer - gap - startWidth / 2, iconY, startWidth,
-                               engine::Color{0.18, 0.6, 0.25, 1}, next);
+                               colors::kStartButton, next);
 }
 
 bool isBackKey(App& app, const engine::KeyEvent& event) {
