@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -40,18 +41,22 @@ struct Scale {
     double operator()(double v) const { return v * factor1 * factor2; }
 };
 
-// Does the stretch hold a day that is no measurement?
-bool hasGap(std::span<const double> v) {
-    bool gap = false;
-    for (double x : v) gap |= std::isnan(x);
-    return gap;
-}
-
 double scaledSum(std::span<const double> v, const Scale& scale) {
     double sum = 0;
     for (double x : v) sum += scale(x);
     return sum;
 }
+
+// Two doubles worked on as one (SSE2 on every x86-64): the sums the passes keep in pairs, one for
+// the even and one for the odd steps, each added exactly as it would be on its own, so results
+// do not change by a bit, at half the instructions.
+typedef double Lanes __attribute__((vector_size(16)));
+Lanes lanesAt(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Lanes bothLanes(double v) { return Lanes{v, v}; }
 
 }  // namespace
 
@@ -99,58 +104,59 @@ double scaledPearson(std::span<const double> x, std::span<const double> y, Scale
     y = y.first(n);
     // First pass: ranges and sums. Both columns at once, and two days a step with sums of their
     // own, so the additions do not wait on each other.
-    double xlow = x[0], xhigh = x[0], ylow = y[0], yhigh = y[0];
-    double xs0 = 0, xs1 = 0, ys0 = 0, ys1 = 0;
+    Lanes xlow = bothLanes(x[0]), xhigh = xlow, ylow = bothLanes(y[0]), yhigh = ylow;
+    Lanes xs = bothLanes(0), ys = bothLanes(0);
     size_t i = 0;
     for (; i + 1 < n; i += 2) {
-        xlow = std::min({xlow, x[i], x[i + 1]});
-        xhigh = std::max({xhigh, x[i], x[i + 1]});
-        ylow = std::min({ylow, y[i], y[i + 1]});
-        yhigh = std::max({yhigh, y[i], y[i + 1]});
-        xs0 += x[i];
-        xs1 += x[i + 1];
-        ys0 += y[i];
-        ys1 += y[i + 1];
+        const Lanes a = lanesAt(&x[i]), b = lanesAt(&y[i]);
+        xlow = a < xlow ? a : xlow;
+        xhigh = a > xhigh ? a : xhigh;
+        ylow = b < ylow ? b : ylow;
+        yhigh = b > yhigh ? b : yhigh;
+        xs += a;
+        ys += b;
     }
+    double xs0 = xs[0], xs1 = xs[1], ys0 = ys[0], ys1 = ys[1];
+    double xmin = std::min(xlow[0], xlow[1]), xmax = std::max(xhigh[0], xhigh[1]);
+    double ymin = std::min(ylow[0], ylow[1]), ymax = std::max(yhigh[0], yhigh[1]);
     if (i < n) {
-        xlow = std::min(xlow, x[i]);
-        xhigh = std::max(xhigh, x[i]);
-        ylow = std::min(ylow, y[i]);
-        yhigh = std::max(yhigh, y[i]);
+        xmin = std::min(xmin, x[i]);
+        xmax = std::max(xmax, x[i]);
+        ymin = std::min(ymin, y[i]);
+        ymax = std::max(ymax, y[i]);
         xs0 += x[i];
         ys0 += y[i];
     }
     // Exactly equal values have no variation, whatever rounding the means would leave behind.
-    if (xlow == xhigh || ylow == yhigh) return kNaN;
-    const Scale sx(xlow, xhigh), sy(ylow, yhigh);
+    if (xmin == xmax || ymin == ymax) return kNaN;
+    const Scale sx(xmin, xmax), sy(ymin, ymax);
     xScale = sx;
     yScale = sy;
     const double count = static_cast<double>(n);
     const double mx = (sx.needed ? scaledSum(x, sx) : xs0 + xs1) / count;
     const double my = (sy.needed ? scaledSum(y, sy) : ys0 + ys1) / count;
     // Second pass: sums of squared and crossed deviations from the means.
-    double xx0 = 0, xx1 = 0, yy0 = 0, yy1 = 0, xy0 = 0, xy1 = 0;
-    const auto dx = [&](size_t j) { return (sx.needed ? sx(x[j]) : x[j]) - mx; };
-    const auto dy = [&](size_t j) { return (sy.needed ? sy(y[j]) : y[j]) - my; };
+    Lanes xx = bothLanes(0), yy = xx, xy = xx;
+    const auto scaled = [](Lanes v, const Scale& scale) {
+        return scale.needed ? v * bothLanes(scale.factor1) * bothLanes(scale.factor2) : v;
+    };
     for (i = 0; i + 1 < n; i += 2) {
-        const double a0 = dx(i), a1 = dx(i + 1), b0 = dy(i), b1 = dy(i + 1);
-        xx0 += a0 * a0;
-        xx1 += a1 * a1;
-        yy0 += b0 * b0;
-        yy1 += b1 * b1;
-        xy0 += a0 * b0;
-        xy1 += a1 * b1;
+        const Lanes a = scaled(lanesAt(&x[i]), sx) - bothLanes(mx), b = scaled(lanesAt(&y[i]), sy) - bothLanes(my);
+        xx += a * a;
+        yy += b * b;
+        xy += a * b;
     }
+    double xx0 = xx[0], xx1 = xx[1], yy0 = yy[0], yy1 = yy[1], xy0 = xy[0], xy1 = xy[1];
     if (i < n) {
-        const double a0 = dx(i), b0 = dy(i);
+        const double a0 = (sx.needed ? sx(x[i]) : x[i]) - mx, b0 = (sy.needed ? sy(y[i]) : y[i]) - my;
         xx0 += a0 * a0;
         yy0 += b0 * b0;
         xy0 += a0 * b0;
     }
-    const double xx = xx0 + xx1, yy = yy0 + yy1, xy = xy0 + xy1;
-    if (!(xx > 0) || !(yy > 0)) return kNaN;
+    const double sxx = xx0 + xx1, syy = yy0 + yy1, sxy = xy0 + xy1;
+    if (!(sxx > 0) || !(syy > 0)) return kNaN;
     // The same r whichever column comes first.
-    const double r = xy / (std::sqrt(xx) * std::sqrt(yy));
+    const double r = sxy / (std::sqrt(sxx) * std::sqrt(syy));
     if (!std::isfinite(r)) return kNaN;
     return std::clamp(r, -1.0, 1.0);
 }
@@ -224,37 +230,55 @@ std::array<double, 2> lagOne(std::span<const double> x, std::span<const double> 
     const size_t n = x.size();
     if (n < 3) return {0, 0};
     // Means of each column as "today" (i - 1) and as "next day" (i), over the pairs that count.
-    // Two pairs a step, each with sums of its own, so the additions do not wait on each other.
-    struct Means {
-        double c = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        void add(double w, double a, double b, double u, double v) { c += w, x0 += w * a, x1 += w * b, y0 += w * u, y1 += w * v; }
-    } even, odd;
+    // Two pairs a step, each with sums of its own (lane 0 the odd pairs, lane 1 the even ones), so
+    // the additions do not wait on each other.
+    Lanes c = bothLanes(0), x0 = c, x1 = c, y0 = c, y1 = c;
     size_t i = 1;
     for (; i + 1 < n; i += 2) {
-        even.add(next[i], x[i - 1], x[i], y[i - 1], y[i]);
-        odd.add(next[i + 1], x[i], x[i + 1], y[i], y[i + 1]);
+        const Lanes w = lanesAt(&next[i]);
+        c += w;
+        x0 += w * lanesAt(&x[i - 1]);
+        x1 += w * lanesAt(&x[i]);
+        y0 += w * lanesAt(&y[i - 1]);
+        y1 += w * lanesAt(&y[i]);
     }
-    if (i < n) even.add(next[i], x[i - 1], x[i], y[i - 1], y[i]);
-    const double c = even.c + odd.c;
-    if (c < 2) return {0, 0};
-    const double mx0 = (even.x0 + odd.x0) / c, mx1 = (even.x1 + odd.x1) / c;
-    const double my0 = (even.y0 + odd.y0) / c, my1 = (even.y1 + odd.y1) / c;
-    struct Squares {
-        double xa = 0, xb = 0, xab = 0, ya = 0, yb = 0, yab = 0;
-        void add(double w, double p, double q, double u, double v) {
-            xa += w * p * p, xb += w * q * q, xab += w * p * q, ya += w * u * u, yb += w * v * v, yab += w * u * v;
-        }
-    } first, second;
+    if (i < n) {
+        const double w = next[i];
+        c[0] += w;
+        x0[0] += w * x[i - 1];
+        x1[0] += w * x[i];
+        y0[0] += w * y[i - 1];
+        y1[0] += w * y[i];
+    }
+    const double count = c[0] + c[1];
+    if (count < 2) return {0, 0};
+    const double mx0 = (x0[0] + x0[1]) / count, mx1 = (x1[0] + x1[1]) / count;
+    const double my0 = (y0[0] + y0[1]) / count, my1 = (y1[0] + y1[1]) / count;
+    Lanes xa = bothLanes(0), xb = xa, xab = xa, ya = xa, yb = xa, yab = xa;
     for (i = 1; i + 1 < n; i += 2) {
-        first.add(next[i], x[i - 1] - mx0, x[i] - mx1, y[i - 1] - my0, y[i] - my1);
-        second.add(next[i + 1], x[i] - mx0, x[i + 1] - mx1, y[i] - my0, y[i + 1] - my1);
+        const Lanes w = lanesAt(&next[i]);
+        const Lanes p = lanesAt(&x[i - 1]) - bothLanes(mx0), q = lanesAt(&x[i]) - bothLanes(mx1);
+        const Lanes u = lanesAt(&y[i - 1]) - bothLanes(my0), v = lanesAt(&y[i]) - bothLanes(my1);
+        xa += w * p * p;
+        xb += w * q * q;
+        xab += w * p * q;
+        ya += w * u * u;
+        yb += w * v * v;
+        yab += w * u * v;
     }
-    if (i < n) first.add(next[i], x[i - 1] - mx0, x[i] - mx1, y[i - 1] - my0, y[i] - my1);
-    const double xa = first.xa + second.xa, xb = first.xb + second.xb, xab = first.xab + second.xab;
-    const double ya = first.ya + second.ya, yb = first.yb + second.yb, yab = first.yab + second.yab;
-    const auto r = [](double a, double b, double ab) {
-        if (!(a > 0) || !(b > 0)) return 0.0;
-        const double value = ab / (std::sqrt(a) * std::sqrt(b));
+    if (i < n) {
+        const double w = next[i], p = x[i - 1] - mx0, q = x[i] - mx1, u = y[i - 1] - my0, v = y[i] - my1;
+        xa[0] += w * p * p;
+        xb[0] += w * q * q;
+        xab[0] += w * p * q;
+        ya[0] += w * u * u;
+        yb[0] += w * v * v;
+        yab[0] += w * u * v;
+    }
+    const auto r = [](Lanes a, Lanes b, Lanes ab) {
+        const double sa = a[0] + a[1], sb = b[0] + b[1], sab = ab[0] + ab[1];
+        if (!(sa > 0) || !(sb > 0)) return 0.0;
+        const double value = sab / (std::sqrt(sa) * std::sqrt(sb));
         return std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0;
     };
     return {r(xa, xb, xab), r(ya, yb, yab)};
@@ -264,37 +288,31 @@ std::array<double, 2> lagOne(std::span<const double> x, std::span<const double> 
 // packed together, whether each follows the one before by one day, and scaled copies for columns
 // too huge or tiny to square.
 struct TestScratch {
-    std::vector<double> later, earlier, next, ones, scaledLater, scaledEarlier;
+    std::vector<double> later, earlier, next, scaledLater, scaledEarlier;
 };
 
 // r, the effective number of pairs and p of one window's measured pairs.
 std::optional<CorrelResult> testWindow(const PairWindow& w, TestScratch& scratch) {
-    std::span<const double> x = w.later, y = w.earlier, next;
-    const size_t length = x.size();
-    if (hasGap(x) || hasGap(y)) {
-        if (scratch.later.size() < length) {
-            scratch.later.resize(length);
-            scratch.earlier.resize(length);
-            scratch.next.resize(length);
-        }
-        // Packed without branches: every pair is written, and the next slot taken only when used.
-        size_t used = 0;
-        bool previousUsed = false;
-        for (size_t i = 0; i < length; ++i) {
-            const bool take = measured(x[i], y[i]);
-            scratch.later[used] = x[i];
-            scratch.earlier[used] = y[i];
-            scratch.next[used] = previousUsed ? 1.0 : 0.0;
-            used += take;
-            previousUsed = take;
-        }
-        x = std::span<const double>(scratch.later.data(), used);
-        y = std::span<const double>(scratch.earlier.data(), used);
-        next = std::span<const double>(scratch.next.data(), used);
-    } else {
-        if (scratch.ones.size() < length) scratch.ones.assign(length, 1.0);
-        next = std::span<const double>(scratch.ones.data(), length);
+    const size_t length = w.later.size();
+    if (scratch.later.size() < length) {
+        scratch.later.resize(length);
+        scratch.earlier.resize(length);
+        scratch.next.resize(length);
     }
+    // Packed without branches: every pair is written, and the next slot taken only when used.
+    static constexpr double kFollows[2] = {0, 1};
+    size_t used = 0;
+    bool previousUsed = false;
+    for (size_t i = 0; i < length; ++i) {
+        const bool take = measured(w.later[i], w.earlier[i]);
+        scratch.later[used] = w.later[i];
+        scratch.earlier[used] = w.earlier[i];
+        scratch.next[used] = kFollows[previousUsed];
+        used += take;
+        previousUsed = take;
+    }
+    const std::span<const double> x(scratch.later.data(), used), y(scratch.earlier.data(), used),
+        next(scratch.next.data(), used);
     Scale sx, sy;
     const double r = scaledPearson(x, y, sx, sy);
     if (std::isnan(r)) return std::nullopt;
@@ -423,31 +441,29 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
     size_t days = 0;
     for (const HistoryMonth& month : run) days += static_cast<size_t>(month.days);
-    std::vector<const std::vector<bool>*> heldDays;
-    for (const HistoryMonth& month : run) heldDays.push_back(&recorded.recordedDaysOf(month.month, key));
     std::vector<CorrelSeries> all;
-    Json definitions = app.dailyIndicators;
-    forEachDefinition(definitions, [&](Json& definition, const std::string& name) {
-        CorrelSeries series{name, {}, 0, itypeOf(definition) == "yesno"};
+    std::vector<std::string> names;
+    if (app.dailyIndicators.is_array())
+        for (const Json& definition : app.dailyIndicators)
+            if (const Json* name = qv::member(definition, "name"); name && name->is_string()) {
+                names.push_back(name->get<std::string>());
+                all.push_back({names.back(), {}, 0, itypeOf(definition) == "yesno"});
+            }
+    const RecordedDays::Walk walk(recorded, std::move(names));
+    std::vector<RecordedDays::MonthColumns> months;
+    for (const HistoryMonth& month : run) months.push_back(walk.month(month.month, key, month.record));
+    for (size_t i = 0; i < all.size(); ++i) {
+        CorrelSeries& series = all[i];
         series.values.reserve(days);
-        const RecordedDays::Reading reading = recorded.readingOf(name);
+        const RecordedDays::Reading reading = walk.reading(i);
         // A day that is not recorded for the indicator is no measurement: it pairs with nothing.
         for (size_t m = 0; m < run.size(); ++m) {
-            const HistoryMonth& month = run[m];
-            const std::vector<bool>& held = *heldDays[m];
-            const int first = recorded.firstDayOf(month.month, key, name);
-            const Json* stored = month.record ? qv::member(*month.record, name) : nullptr;
-            for (int day = 1; day <= month.days; ++day) {
-                if (!held[static_cast<size_t>(day)] || day < first) {
-                    series.values.push_back(kNaN);
-                    continue;
-                }
-                series.values.push_back(RecordedDays::numberOf(reading, stored ? dayEntry(*stored, day) : nullptr));
-                series.last = static_cast<int>(series.values.size());
-            }
+            const int before = static_cast<int>(series.values.size());
+            const int last = RecordedDays::appendNumbers(reading, months[m].lists[i], *months[m].days, months[m].firstDays[i],
+                                                         run[m].days, series.values);
+            if (last) series.last = before + last;
         }
-        all.push_back(std::move(series));
-    });
+    }
     return all;
 }
 

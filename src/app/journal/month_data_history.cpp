@@ -84,17 +84,19 @@ int findOldestNonZero(JournalState& app, const Json& indicators) {
     const std::string key = app.BB.DIV;
     const std::vector<HistoryMonth> run = historyMonths(app, key);
     const RecordedDays recorded(app.BB.didata, indicators, app.now());
+    std::vector<std::string> names;
+    if (indicators.is_array())
+        for (const Json& definition : indicators)
+            if (const Json* name = qv::member(definition, "name"); name && name->is_string()) names.push_back(name->get<std::string>());
+    const RecordedDays::Walk walk(recorded, std::move(names));
+    std::vector<int> counts(walk.names().size(), 0);
+    for (const HistoryMonth& month : run) {
+        const RecordedDays::MonthColumns columns = walk.month(month.month, key, month.record);
+        for (size_t i = 0; i < counts.size(); ++i)
+            for (int day = columns.firstDays[i]; day <= month.days; ++day) counts[i] += (*columns.days)[static_cast<size_t>(day)] ? 1 : 0;
+    }
     int most = 1;
-    Json definitions = indicators;
-    forEachDefinition(definitions, [&](Json&, const std::string& name) {
-        int count = 0;
-        for (const HistoryMonth& month : run) {
-            const std::vector<bool>& held = recorded.recordedDaysOf(month.month, key);
-            for (int day = recorded.firstDayOf(month.month, key, name); day <= month.days; ++day)
-                count += held[static_cast<size_t>(day)] ? 1 : 0;
-        }
-        most = std::max(most, count);
-    });
+    for (int count : counts) most = std::max(most, count);
     return most;
 }
 

@@ -119,9 +119,12 @@ int expectedYear(const engine::LocalDateTime& now, const std::string& month) {
 }
 
 std::optional<int> monthStamp(const Json& monthRecord) {
-    std::vector<std::string> keys{"R"};
-    for (const std::string& key : divisionKeys())
-        if (key != "R") keys.push_back(key);
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> inOrder{"R"};
+        for (const std::string& key : divisionKeys())
+            if (key != "R") inOrder.push_back(key);
+        return inOrder;
+    }();
     for (const std::string& key : keys) {
         const Json* division = qv::member(monthRecord, key);
         const Json* stamp = division ? qv::member(*division, "datyear") : nullptr;
@@ -295,10 +298,10 @@ const Json* RecordedDays::storedList(const std::string& month, const std::string
 std::optional<JournalDay> RecordedDays::firstValueOf(const std::string& name) const {
     const auto found = indicators_.find(name);
     if (found == indicators_.end()) return std::nullopt;
-    return firstValueOf(name, found->second);
+    return firstValueOf(found->second);
 }
 
-std::optional<JournalDay> RecordedDays::firstValueOf(const std::string&, const Indicator& indicator) const {
+std::optional<JournalDay> RecordedDays::firstValueOf(const Indicator& indicator) const {
     if (indicator.firstValue) return *indicator.firstValue;
     // Worked out for every indicator in one walk over the months held: each division record is
     // read once, member by member.
@@ -333,14 +336,18 @@ bool RecordedDays::dayRecorded(const std::string& month, const std::string& divi
 }
 
 int RecordedDays::firstDayOf(const std::string& month, const std::string& key, const std::string& name) const {
-    constexpr int kNever = kMaxDay + 1;
     const auto found = indicators_.find(name);
     if (found == indicators_.end()) return 1;
-    const Indicator& indicator = found->second;
-    std::optional<JournalDay> start = indicator.addedOn;
+    return firstDayOf(month, monthDivision(month, key), &found->second);
+}
+
+int RecordedDays::firstDayOf(const std::string& month, const MonthDivision& days, const Indicator* indicator) const {
+    constexpr int kNever = kMaxDay + 1;
+    if (!indicator) return 1;
+    std::optional<JournalDay> start = indicator->addedOn;
     if (!start) {
-        if (monthDivision(month, key).listed) return 1;
-        start = firstValueOf(name, indicator);
+        if (days.listed) return 1;
+        start = firstValueOf(*indicator);
         if (!start) return kNever;
     }
     const JournalDay first{expectedYear(now_, month), monthNumberOf(month), 1};
@@ -371,15 +378,40 @@ Json RecordedDays::valueOf(const Reading& reading, const Json* entry) {
 
 double RecordedDays::numberOf(const Reading& reading, const Json* entry) {
     if (reading.yesno) return isYes(entry) ? 1 : 0;
-    if (entry && entry->is_boolean() && entry->get<bool>()) return 1;
-    if (entry && entry->is_number()) {
-        const double v = entry->get<double>();
-        return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+    if (!entry) return reading.base;
+    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    // By the stored kind directly: this runs for every day of every history the analysis reads.
+    switch (entry->type()) {
+        case Json::value_t::number_integer: return static_cast<double>(entry->get_ref<const Json::number_integer_t&>());
+        case Json::value_t::number_unsigned: return static_cast<double>(entry->get_ref<const Json::number_unsigned_t&>());
+        case Json::value_t::number_float: {
+            const double v = entry->get_ref<const Json::number_float_t&>();
+            return std::isfinite(v) ? v : kNoNumber;
+        }
+        case Json::value_t::boolean: return entry->get_ref<const Json::boolean_t&>() ? 1 : reading.base;
+        case Json::value_t::null: return reading.base;
+        case Json::value_t::string: return finiteNumber(entry).value_or(kNoNumber);
+        // Something that is no number at all (only a damaged file holds one) is no measurement.
+        default: return kNoNumber;
     }
-    if (const auto n = finiteNumber(entry)) return *n;
-    // Something that is no number at all (only a damaged file holds one) is no measurement.
-    if (entry && !entry->is_null() && !entry->is_boolean()) return std::numeric_limits<double>::quiet_NaN();
-    return reading.base;
+}
+
+int RecordedDays::appendNumbers(const Reading& reading, const Json* list, const std::vector<bool>& held, int first, int days,
+                                std::vector<double>& numbers) {
+    constexpr double kNotRecorded = std::numeric_limits<double>::quiet_NaN();
+    const Json::array_t* array = list && list->is_array() ? &list->get_ref<const Json::array_t&>() : nullptr;
+    int last = 0;
+    for (int day = 1; day <= days; ++day) {
+        if (!held[static_cast<size_t>(day)] || day < first) {
+            numbers.push_back(kNotRecorded);
+            continue;
+        }
+        const Json* entry = array ? (static_cast<size_t>(day) <= array->size() ? &(*array)[static_cast<size_t>(day - 1)] : nullptr)
+                                  : list ? dayEntry(*list, day) : nullptr;
+        numbers.push_back(numberOf(reading, entry));
+        last = day;
+    }
+    return last;
 }
 
 std::optional<Json> RecordedDays::recordedValue(const std::string& month, const std::string& key,
@@ -410,24 +442,56 @@ std::optional<std::string> RecordedDays::recordedNote(const std::string& month, 
     return note && note->is_string() ? note->get<std::string>() : std::string();
 }
 
+RecordedDays::Walk::Walk(const RecordedDays& recorded, std::vector<std::string> names)
+    : recorded_(recorded), names_(std::move(names)) {
+    places_.reserve(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+        const auto found = recorded_.indicators_.find(names_[i]);
+        indicators_.push_back(found == recorded_.indicators_.end() ? nullptr : &found->second);
+        readings_.push_back(recorded_.readingOf(names_[i]));
+        firstPlaces_.push_back(places_.try_emplace(names_[i], i).first->second);
+    }
+}
+
+RecordedDays::MonthColumns RecordedDays::Walk::month(const std::string& month, const std::string& division,
+                                                     const Json* record) const {
+    MonthColumns columns;
+    const MonthDivision& days = recorded_.monthDivision(month, division);
+    columns.days = &days.days;
+    columns.lists.assign(names_.size(), nullptr);
+    if (record && record->is_object())
+        for (auto member = record->begin(); member != record->end(); ++member)
+            if (const auto place = places_.find(member.key()); place != places_.end() && !columns.lists[place->second])
+                columns.lists[place->second] = &member.value();
+    columns.firstDays.reserve(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+        columns.lists[i] = columns.lists[firstPlaces_[i]];
+        columns.firstDays.push_back(recorded_.firstDayOf(month, days, indicators_[i]));
+    }
+    return columns;
+}
+
 Json recordedHistories(JournalState& app, const std::vector<std::string>& names, const std::optional<std::string>& division) {
     const std::string key = division.value_or(app.BB.DIV);
     const std::vector<HistoryMonth> run = historyMonths(app, key);
     const RecordedDays recorded(app.BB.didata, app.dailyIndicators, app.now());
+    const RecordedDays::Walk walk(recorded, names);
+    std::vector<RecordedDays::MonthColumns> months;
+    for (const HistoryMonth& month : run) months.push_back(walk.month(month.month, key, month.record));
     Json histories = Json::object();
-    for (const std::string& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
         Json history = Json::array();
-        const RecordedDays::Reading reading = recorded.readingOf(name);
-        for (const HistoryMonth& month : run) {
-            const std::vector<bool>& days = recorded.recordedDaysOf(month.month, key);
-            const int first = recorded.firstDayOf(month.month, key, name);
-            const Json* list = month.record ? listOf(*month.record, name) : nullptr;
-            for (int day = 1; day <= month.days; ++day)
+        const RecordedDays::Reading reading = walk.reading(i);
+        for (size_t m = 0; m < run.size(); ++m) {
+            const std::vector<bool>& days = *months[m].days;
+            const int first = months[m].firstDays[i];
+            const Json* list = months[m].lists[i];
+            for (int day = 1; day <= run[m].days; ++day)
                 history.push_back(days[static_cast<size_t>(day)] && day >= first
                                       ? RecordedDays::valueOf(reading, list ? dayEntry(*list, day) : nullptr)
                                       : Json());
         }
-        histories[name] = std::move(history);
+        histories[names[i]] = std::move(history);
     }
     return histories;
 }

@@ -120,8 +120,22 @@ public:
     Reading readingOf(const std::string& name) const;
     static Json valueOf(const Reading& reading, const Json* entry);
     static double numberOf(const Reading& reading, const Json* entry);
+    // A month of a stored list as numbers, appended to numbers: for day 1..days, numberOf its
+    // entry when held[day] and day >= first, else NaN. Gives the last day that was recorded (0
+    // when none).
+    static int appendNumbers(const Reading& reading, const Json* list, const std::vector<bool>& held, int first, int days,
+                             std::vector<double>& numbers);
     Json valueOf(const std::string& name, const Json* entry) const { return valueOf(readingOf(name), entry); }
     double numberOf(const std::string& name, const Json* entry) const { return numberOf(readingOf(name), entry); }
+
+    // For readers that walk the months of a run for many indicators at once (the analysis, the
+    // histories, the readiness count): one month's division as those readers need it.
+    struct MonthColumns {
+        const std::vector<bool>* days = nullptr;  // recordedDaysOf the month's division
+        std::vector<const Json*> lists;           // [i]: the stored day list of names[i], nullptr when none
+        std::vector<int> firstDays;               // [i]: firstDayOf names[i] in the month's division
+    };
+    class Walk;
 
 private:
     struct Indicator {
@@ -139,13 +153,35 @@ private:
         mutable bool indexed = false;
     };
     const MonthDivision& monthDivision(const std::string& month, const std::string& key) const;
+    int firstDayOf(const std::string& month, const MonthDivision& days, const Indicator* indicator) const;
     const Json* division(const std::string& month, const std::string& key) const;
-    std::optional<JournalDay> firstValueOf(const std::string& name, const Indicator& indicator) const;
+    std::optional<JournalDay> firstValueOf(const Indicator& indicator) const;
 
     const Json& didata_;
     engine::LocalDateTime now_;
     std::map<std::string, Indicator> indicators_;
     mutable std::map<std::string, MonthDivision> days_;  // by "Mar/R"
+};
+
+// The names of a walk looked up once, so each month costs one pass over its division record's
+// members rather than a search per name.
+class RecordedDays::Walk {
+public:
+    // recorded must outlive the walk.
+    Walk(const RecordedDays& recorded, std::vector<std::string> names);
+    // The month's division (record is the division record the caller reads values from; nullptr
+    // when the month has none).
+    MonthColumns month(const std::string& month, const std::string& division, const Json* record) const;
+    const std::vector<std::string>& names() const { return names_; }
+    Reading reading(size_t i) const { return readings_[i]; }
+
+private:
+    const RecordedDays& recorded_;
+    std::vector<std::string> names_;
+    std::vector<const Indicator*> indicators_;  // [i]: the definition of names[i], nullptr when none
+    std::vector<Reading> readings_;
+    std::unordered_map<std::string_view, size_t> places_;  // a name to its first place in names
+    std::vector<size_t> firstPlaces_;                       // [i]: the first place of names[i]
 };
 
 // name -> recorded history of the division, laid out as getAllPrevMonths lays it out (the same
