@@ -93,11 +93,15 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     const int months = static_cast<int>(state.range(0));
     Journal journal(months);
     const std::string documents = journal.folders.documents().string();
-    // ROZAZED_STARTUP_BINARY runs another build of the program (an earlier one, to compare).
+    // ROZAZED_STARTUP_BINARY runs another build of the program instead; ROZAZED_STARTUP_BEFORE runs
+    // an earlier build beside it in every iteration (before_ms, app_to_before).
     const char* const other = std::getenv("ROZAZED_STARTUP_BINARY");
-    const std::vector<std::string> app = {other ? other : ROZAZED_BINARY, "--headless", "--documents", documents,
-                                          "--temp", journal.folders.temporary().string(), "--clock", "2027-03-15 10:00",
-                                          "--script", journal.script};
+    const char* const before = std::getenv("ROZAZED_STARTUP_BEFORE");
+    const auto startUp = [&](const std::string& binary) {
+        return std::vector<std::string>{binary, "--headless", "--documents", documents, "--temp", journal.folders.temporary().string(),
+                                        "--clock", "2027-03-15 10:00", "--script", journal.script};
+    };
+    const std::vector<std::string> app = startUp(other ? other : ROZAZED_BINARY), earlier = startUp(before ? before : "");
     const std::vector<std::string> yardstick = {READ_AND_PARSE_BINARY, documents};
     // The exit writes the indicator list and the months in memory of the current and the previous.
     std::vector<std::string> exitFiles = {"indicators_data.json", "wendleDat_Mar.json"};
@@ -105,15 +109,16 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     std::vector<std::string> floor = {FONTS_READ_AND_PARSE_BINARY, documents}, floorBefore = {FONTS_READ_AND_PARSE_BINARY, "--as-before", documents};
     floor.insert(floor.end(), exitFiles.begin(), exitFiles.end());
     floorBefore.insert(floorBefore.end(), exitFiles.begin(), exitFiles.end());
-    const std::vector<const std::vector<std::string>*> programs = {&app, &yardstick, &floor, &floorBefore};
+    std::vector<const std::vector<std::string>*> programs = {&app, &yardstick, &floor, &floorBefore};
+    if (before) programs.push_back(&earlier);
     for (const auto* program : programs)  // the first start settles the files
         if (run(*program).wall < 0) {
             state.SkipWithError(("the program or a yardstick failed: " + program->front()).c_str());
             return;
         }
-    Runs runs[4];
+    Runs runs[5];
     for (auto _ : state) {
-        Took took[4];
+        Took took[5];
         for (size_t i = 0; i < programs.size(); ++i) took[i] = run(*programs[i]);
         for (size_t i = 0; i < programs.size(); ++i)
             if (took[i].wall < 0) {
@@ -138,6 +143,13 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     state.counters["floor_cpu_ms"] = median(floors.cpu) * 1e3;
     state.counters["floor_before_cpu_ms"] = median(floorsBefore.cpu) * 1e3;
     state.counters["cpu_app_to_floor"] = median(apps.cpu) / median(floors.cpu);
+    if (before) {
+        state.counters["before_ms"] = median(runs[4].wall) * 1e3;
+        state.counters["app_to_before"] = median(apps.wall) / median(runs[4].wall);
+        state.counters["before_cpu_ms"] = median(runs[4].cpu) * 1e3;
+        state.counters["before_ratio"] = median(runs[4].wall) / median(yardsticks.wall);
+        state.counters["before_to_floor_before"] = median(runs[4].wall) / median(floorsBefore.wall);
+    }
     state.counters["files_MB"] = static_cast<double>(journal.bytes) / 1e6;
 }
 BENCHMARK(BM_WholeStartUpAgainstReadAndParse)->ArgName("months")->Arg(1)->Arg(12)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);

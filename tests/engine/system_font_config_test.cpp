@@ -5,39 +5,28 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
-
 namespace {
 
-// The test's own XDG folders, so the user's fonts.conf read is the one the test writes.
-class OwnXdgFolders {
+// The user's fonts.conf in this test's own XDG config folder (see test_main.cpp), removed after.
+class UserFontsConf {
 public:
-    OwnXdgFolders() {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-            const char* was = std::getenv(name);
-            saved_.push_back({name, was ? std::optional<std::string>(was) : std::nullopt});
-            const std::filesystem::path folder = root_ / name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
+    explicit UserFontsConf(const std::string& text) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        if (!config) throw std::runtime_error("the test has no XDG config folder of its own");
+        file_ = std::filesystem::path(config) / "fontconfig" / "fonts.conf";
+        std::filesystem::create_directories(file_.parent_path());
+        std::ofstream(file_) << text;
     }
-    ~OwnXdgFolders() {
-        for (const auto& [name, was] : saved_)
-            if (was) setenv(name.c_str(), was->c_str(), 1); else unsetenv(name.c_str());
-    }
-    void writeUserFontsConf(const std::string& text) const {
-        std::filesystem::create_directories(root_ / "XDG_CONFIG_HOME" / "fontconfig");
-        std::ofstream(root_ / "XDG_CONFIG_HOME" / "fontconfig" / "fonts.conf") << text;
-    }
+    ~UserFontsConf() { std::filesystem::remove(file_); }
 
 private:
-    TempFolder root_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::filesystem::path file_;
 };
 
 // What a pattern resolves to under a configuration: the best match whole (file, face, hinting,
@@ -104,10 +93,9 @@ Resolved resolveBoth() {
 }
 
 TEST(SystemFontConfig, ResolvesEveryPatternAsFontconfigsOwnStartWithAndWithoutAUserConfiguration) {
-    OwnXdgFolders xdg;
     const Resolved system = resolveBoth();
     ASSERT_EQ(system.ours.size(), std::size(kPatterns));
-    xdg.writeUserFontsConf(kUserFontsConf);
+    const UserFontsConf userConf(kUserFontsConf);
     const Resolved user = resolveBoth();
     ASSERT_EQ(user.ours.size(), std::size(kPatterns));
     for (size_t i = 0; i < std::size(kPatterns); ++i) {

@@ -5,7 +5,9 @@
 #include "app/lifecycle/daily_reminder.h"
 #include "app/lifecycle/exit_and_restart.h"
 #include "app/lifecycle/save_on_exit.h"
+#include "app/screens/home.h"
 #include "engine/engine.h"
+#include "engine/render/pango_layouts.h"
 #include "engine/services/device_facts.h"
 #include "engine/services/native_services.h"
 #include "toolkit/saveload.h"
@@ -110,8 +112,12 @@ void runStartup(App& app) {
     loadToolkit(app);
     loadIndicators(app);
     settleDevice(app);
+    // The settings and the indicator list decide most of what the first screen shows: the font
+    // set-up lays out those faces while the months are read, and the day's note's after.
+    engine::warmUpFontFaces(firstScreenFaces(app));
     loadMonthData(app);
     finishSetup(app);
+    engine::warmUpFontFaces(firstScreenFaces(app));
     restartWendle(app);
     app.QV.tellFileProblems();
 }

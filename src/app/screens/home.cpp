@@ -1,5 +1,6 @@
 #include "app/screens/home.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/app.h"
@@ -27,6 +28,7 @@ namespace {
 const engine::Color kTitlePrevious{0.7, 0.7, 0, 1};
 constexpr double kTitleContrast = 4.5;
 constexpr double kDivisionNameSize = 56, kDivisionNameSmallest = 34;
+constexpr double kTitleSize = 80;  // bold
 
 struct HomeScreen {
     explicit HomeScreen(App& a) : app(a) {}
@@ -178,7 +180,7 @@ void create(const HomePtr& h, engine::Group& view) {
     std::weak_ptr<HomeScreen> link = h;
     onTap(*h->background, [link] { if (auto x = link.lock()) hideMenu(*x); });
 
-    h->title = view.newText("", m.halfW, titleY, app.QV.QVvars.labelFontB, 80);
+    h->title = view.newText("", m.halfW, titleY, app.QV.QVvars.labelFontB, kTitleSize);
     h->title->name = "title";
     h->title->align = engine::TextAlign::Center;
     onTap(*h->title, [link] { if (auto x = link.lock()) switchMonth(x); });
@@ -338,6 +340,20 @@ bool onHomeKey(const HomePtr& h, const engine::KeyEvent& event) {
 }
 
 }  // namespace
+
+std::vector<engine::FontFace> firstScreenFaces(const App& app) {
+    std::vector<engine::FontFace> faces{{app.QV.QVvars.labelFontB, kTitleSize}, {app.QV.QVvars.labelFontR, kDivisionNameSize}};
+    const int pages = numPages(static_cast<int>(app.dailyIndicators.size()), app.QPERPAGE);
+    const int page = app.PAGENUM < 1 || app.PAGENUM > pages ? 1 : app.PAGENUM;  // as the first show corrects it
+    std::vector<engine::FontFace> more = pageFaces(app, page);
+    if (qv::isSet(app.lobal, "uselock")) {
+        const std::vector<engine::FontFace> lock = lockScreenFaces(app);
+        more.insert(more.end(), lock.begin(), lock.end());
+    }
+    for (const engine::FontFace& face : more)
+        if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    return faces;
+}
 
 void registerHomeScreen(App& app) {
     makeSwipeBand(app);

@@ -40,6 +40,8 @@ constexpr double kLabelLeft = 30, kLabelWidth = 300, kLabelSize = 44, kLabelSmal
 constexpr double kSliderCentre = 660, kTrackLeft = 375, kKnobRadius = 38, kKnobGap = 6;
 constexpr double kValueRight = 1070, kValueWidth = 100, kValueMaxWidth = 240, kValueSize = 44;
 constexpr double kCheckX = 990, kCheckSize = 90, kDashWidth = 40, kDashHeight = 14;
+// The note's header (bold) and its text.
+constexpr double kNotesHeaderSize = 48, kNoteSize = 48;
 // Room kept between the rows and what lies above or below them.
 constexpr double kClearance = 10;
 // The swipe band's top, above the screen's bottom edge.
@@ -398,7 +400,7 @@ void buildNote(App& app, engine::Group& rows, double top) {
     Json& note = notes[static_cast<size_t>(app.NUMDAY - 1)];
     if (!note.is_string()) note = note.is_null() ? Json("") : Json(qv::str(note));
 
-    auto header = rows.newText("Notes", m.halfW, top, app.QV.QVvars.labelFontB, 48);
+    auto header = rows.newText("Notes", m.halfW, top, app.QV.QVvars.labelFontB, kNotesHeaderSize);
     header->name = "notesHeader";
     header->align = engine::TextAlign::Center;
     header->fill = divisionRgb(app, "notesText", app.BB.DIV);
@@ -408,7 +410,7 @@ void buildNote(App& app, engine::Group& rows, double top) {
     box->name = "notes";
     box->fill = divisionRgb(app, "notesBG", app.BB.DIV);
     auto text = rows.newText(note.get<std::string>(), m.halfW - width / 2 + 20, top + 60, app.QV.QVvars.labelFontR,
-                             48, width - 40);
+                             kNoteSize, width - 40);
     text->anchorX = 0;
     text->anchorY = 0;
     text->height = height - 30;
@@ -467,6 +469,22 @@ double widestValue(App& app, const PageRows& range) {
 }
 
 }  // namespace
+
+std::vector<engine::FontFace> pageFaces(const App& app, int page) {
+    const int count = static_cast<int>(app.dailyIndicators.size());
+    const int pages = numPages(count, app.QPERPAGE);
+    std::vector<engine::FontFace> faces;
+    if (!pageRows(page, pages, count, app.QPERPAGE).empty()) faces.push_back({app.QV.QVvars.labelFontR, kLabelSize});
+    if (page < pages) return faces;
+    faces.push_back({app.QV.QVvars.labelFontB, kNotesHeaderSize});
+    // An empty note is not drawn.
+    const Json* month = qv::member(app.BB.didata, app.BB.MONTH);
+    const Json* division = month ? qv::member(*month, app.BB.DIV) : nullptr;
+    const Json* notes = division ? qv::member(*division, "notes") : nullptr;
+    if (!qv::textOr(notes ? dayEntry(*notes, app.NUMDAY) : nullptr, "").empty())
+        faces.push_back({app.QV.QVvars.labelFontR, kNoteSize});
+    return faces;
+}
 
 double homeTitleY(const engine::ScreenMetrics& m) { return m.TOPEDGE + 95 + m.modWid2; }
 

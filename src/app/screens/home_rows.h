@@ -4,7 +4,9 @@
 // and, on the last page, the day's note. Values are stored through the journal's store.
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/render/pango_layouts.h"
 #include "engine/scene/display.h"
 #include "engine/scene/screen_metrics.h"
 #include "toolkit/json.h"
@@ -18,6 +20,10 @@ using qv::Json;
 // The rows keep clear of the title and division rows above and of the swipe band (or the
 // screen's bottom) below.
 engine::GroupPtr reloadData(App& app, std::optional<int> pg = {});
+
+// The faces page `page` lays out at its full sizes: its rows' labels and values, and on the last
+// page the note's header and the day's note when it holds text.
+std::vector<engine::FontFace> pageFaces(const App& app, int page);
 
 // The home screen's title row (title, day arrows, menu button: 110 units tall) and, this far
 // below it, the division row (name and arrows: 80 units tall), in content units.

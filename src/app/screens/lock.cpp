@@ -23,6 +23,8 @@ namespace app {
 namespace {
 
 constexpr double kKey = 200, kKeyPitch = 250;
+// Bold faces: the title, the code typed and the keys' digits.
+constexpr double kTitleSize = 60, kCodeSize = 90;
 constexpr double kResetSide = 3 * kKey;  // each reset area is three key widths on a side
 constexpr int64_t kCheckDelayMs = 100;
 constexpr size_t kCodeLength = 4;
@@ -258,7 +260,7 @@ void addKeys(const LockPtr& s, engine::Group& panel, const engine::ScreenMetrics
                        {.label = std::to_string(digit), .name = "lock:" + std::to_string(digit),
                         .x = m.halfW + (column - 1) * kKeyPitch, .y = m.halfH + (row - 1) * kKeyPitch,
                         .width = kKey, .height = kKey, .fill = kKeyFill,
-                        .outline = engine::Color::grey(0.85), .fontSize = 90,
+                        .outline = engine::Color::grey(0.85), .fontSize = kCodeSize,
                         .onTap = [link, digit] {
                             if (auto state = link.lock()) typeDigit(state, digit);
                         }});
@@ -311,11 +313,11 @@ void openLock(const LockPtr& s, const std::string& scope) {
     const bool hasCode = s->codes[scope].form != StoredPin::Form::None;
     auto title = panel->newText(hasCode ? "Enter unlock code for " + scope
                                         : "Create an unlock code (4 numbers) for " + scope,
-                                m.halfW, m.halfH - 2 * kKeyPitch - 260, app.QV.QVvars.labelFontB, 60, 0.85 * m.WIDTH);
+                                m.halfW, m.halfH - 2 * kKeyPitch - 260, app.QV.QVvars.labelFontB, kTitleSize, 0.85 * m.WIDTH);
     title->align = engine::TextAlign::Center;
     title->fill = colors::kWhite;
     title->name = "lock:title";
-    auto code = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch - 100, app.QV.QVvars.labelFontB, 90);
+    auto code = panel->newText("", m.halfW, m.halfH - 2 * kKeyPitch - 100, app.QV.QVvars.labelFontB, kCodeSize);
     code->align = engine::TextAlign::Center;
     code->fill = colors::kWhite;
     code->name = "lock:code";
@@ -375,6 +377,10 @@ void registerLockScreen(App& app) {
         resumeRest(state);
         openLock(state, qv::textOr(qv::member(args, "scope"), screen::home));
     });
+}
+
+std::vector<engine::FontFace> lockScreenFaces(const App& app) {
+    return {{app.QV.QVvars.labelFontB, kTitleSize}, {app.QV.QVvars.labelFontB, kCodeSize}};
 }
 
 bool lockShown(const App& app) { return qv::OverlaySlots::holds(app.QV.overlays.curtain); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -37,8 +38,11 @@ void useScaleIndependentMetrics(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+thread_local std::vector<FontFace> laidOut;
+
 void configureLayout(PangoLayout* layout, const std::string& text, const std::string& font, double size,
                      double wrapWidth, TextAlign align) {
+    if (std::find(laidOut.begin(), laidOut.end(), FontFace{font, size}) == laidOut.end()) laidOut.push_back({font, size});
     PangoFontDescription* description = describeFont(font, size);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
@@ -54,10 +58,48 @@ void configureLayout(PangoLayout* layout, const std::string& text, const std::st
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
 }
 
-// The font map made by startFontSetUp, waiting for the thread that takes it over.
+// Laying out a word in a face loads it and makes its match (about a millisecond a size).
+void layOutAWordIn(PangoLayout* layout, const FontFace& face) {
+    configureLayout(layout, "Blood glucose 0123456789", face.font, face.size, 0, TextAlign::Left);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+}
+
+// The font map made by startFontSetUp, waiting for the thread that takes it over, and the faces
+// handed to that thread to lay out before it.
 struct FontSetUp {
     std::mutex mutex;
+    std::condition_variable handedOver;
     std::future<PangoFontMap*> map;
+    bool started = false, takenOver = false;
+    std::vector<FontFace> given;   // every face handed over, in order
+    size_t next = 0;               // given[next] is the next to lay out
+    std::vector<FontFace> warmed;  // laid out by the thread
+
+    // The set-up thread's work once the map is made: each face handed over, until taken over.
+    void layOutHandedOver(PangoFontMap* fonts) {
+        PangoContext* context = pango_font_map_create_context(fonts);
+        useScaleIndependentMetrics(context);
+        PangoLayout* layout = pango_layout_new(context);
+        std::unique_lock lock(mutex);
+        while (true) {
+            handedOver.wait(lock, [this] { return takenOver || next < given.size(); });
+            if (next == given.size()) break;  // taken over, and every face handed over is laid out
+            const FontFace face = given[next++];
+            lock.unlock();
+            layOutAWordIn(layout, face);
+            lock.lock();
+            warmed.push_back(face);
+        }
+        g_object_unref(layout);
+        g_object_unref(context);
+    }
+    // Called with the mutex held: the thread ends once it laid out the faces handed over so far,
+    // which the first screen needs first.
+    void stop() {
+        takenOver = true;
+        handedOver.notify_all();
+    }
 };
 FontSetUp& fontSetUp() {
     static FontSetUp* setUp = new FontSetUp;  // lives to the end: a thread may still be setting up
@@ -71,11 +113,16 @@ void takeOverSetUpFonts() {
     if (checked) return;
     checked = true;
     FontSetUp& setUp = fontSetUp();
-    std::lock_guard lock(setUp.mutex);
-    if (!setUp.map.valid()) return;
-    if (PangoFontMap* map = setUp.map.get()) {
-        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
-        g_object_unref(map);
+    std::future<PangoFontMap*> map;
+    {
+        std::lock_guard lock(setUp.mutex);
+        if (!setUp.map.valid()) return;
+        setUp.stop();
+        map = std::move(setUp.map);
+    }
+    if (PangoFontMap* fonts = map.get()) {
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(fonts));
+        g_object_unref(fonts);
     }
 }
 
@@ -96,34 +143,53 @@ PangoContext* measuringContext() {
 // The process does not end while the set-up thread is still inside the font libraries.
 void waitForFontSetUp() {
     FontSetUp& setUp = fontSetUp();
-    std::lock_guard lock(setUp.mutex);
-    if (setUp.map.valid()) setUp.map.wait();
+    std::future<PangoFontMap*> map;
+    {
+        std::lock_guard lock(setUp.mutex);
+        if (!setUp.map.valid()) return;
+        setUp.stop();
+        map = std::move(setUp.map);
+    }
+    map.wait();
 }
 
 void startFontSetUp() {
     FontSetUp& setUp = fontSetUp();
     std::lock_guard lock(setUp.mutex);
-    if (setUp.map.valid()) return;
+    if (setUp.started) return;  // once a process: Pango's default font map is taken over once
+    setUp.started = true;
     std::atexit(waitForFontSetUp);
-    setUp.map = std::async(std::launch::async, [] {
+    std::promise<void> running;
+    std::future<void> runs = running.get_future();
+    setUp.map = std::async(std::launch::async, [&setUp, running = std::move(running)]() mutable {
+        running.set_value();
         setUpSystemFontConfig();
         PangoFontMap* map = pango_cairo_font_map_new();
-        // Laying out a word in each face loads the faces and their glyph caches. Each new size
-        // costs a font match of its own (about a millisecond), so the words are laid out at the
-        // sizes the first screen uses most: its rows' 44 and its bold headings' 52.
-        PangoContext* context = pango_font_map_create_context(map);
-        useScaleIndependentMetrics(context);
-        PangoLayout* layout = pango_layout_new(context);
-        for (const auto& [font, size] : {std::pair{"Roboto-Regular", 44.0}, std::pair{"Roboto-Bold", 52.0}}) {
-            configureLayout(layout, "Blood glucose 0123456789", font, size, 0, TextAlign::Left);
-            PangoRectangle logical{};
-            pango_layout_get_extents(layout, nullptr, &logical);
-        }
-        g_object_unref(layout);
-        g_object_unref(context);
+        setUp.layOutHandedOver(map);
         return map;
     });
+    // The caller goes on with its own work only once the set-up is under way: a busy main thread
+    // would otherwise hold the processor the new thread is waiting for.
+    runs.wait();
 }
+
+void warmUpFontFaces(const std::vector<FontFace>& faces) {
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    if (!setUp.started || setUp.takenOver) return;
+    for (const FontFace& face : faces)
+        if (std::find(setUp.given.begin(), setUp.given.end(), face) == setUp.given.end()) setUp.given.push_back(face);
+    setUp.handedOver.notify_all();
+}
+
+std::vector<FontFace> warmedUpFontFaces() {
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    return setUp.warmed;
+}
+
+std::vector<FontFace> facesLaidOut() { return laidOut; }
+void clearFacesLaidOut() { laidOut.clear(); }
 
 TextExtent measureOneLayout(const std::string& text, const std::string& font, double size, double wrapWidth,
                             TextAlign align) {
