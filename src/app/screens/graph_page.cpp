@@ -94,16 +94,24 @@ int monthDays(App& app, const std::string& month) {
     return it != app.BB.monthMax.end() ? it->second : 31;
 }
 
-void buildRow(App& app, engine::Group& page, int position, double y, const std::string& division) {
+// The drawn division's days of the indicator at position are brought into shape (and its
+// definition repaired) before any row of the page reads them.
+void prepareRow(App& app, int position, const std::string& division) {
+    const Json& definition = app.dailyIndicators[static_cast<size_t>(position - 1)];
+    if (!definition.is_object()) return;
+    const std::string itype = itypeOf(definition);
+    setAllValues(app, qv::textOr(qv::member(definition, "name"), ""),
+                 itype == "yesno" || itype == "numeric" ? itype : "boolean", app.today(), app.currentMonth(), division);
+}
+
+void buildRow(App& app, const RecordedDays& recorded, engine::Group& page, int position, double y,
+              const std::string& division) {
     const engine::ScreenMetrics& m = app.engine().metrics();
     Json& definition = app.dailyIndicators[static_cast<size_t>(position - 1)];
     if (!definition.is_object()) return;
     const std::string name = qv::textOr(qv::member(definition, "name"), "");
-    const std::string itype = itypeOf(definition);
     const std::string current = app.currentMonth();
     const int today = app.today();
-    // The drawn division's days are brought into shape (and fitted to the scale) first.
-    setAllValues(app, name, itype == "yesno" || itype == "numeric" ? itype : "boolean", today, current, division);
     const GraphScale scale = graphScaleOf(definition);
 
     auto row = page.newGroup();
@@ -121,7 +129,6 @@ void buildRow(App& app, engine::Group& page, int position, double y, const std::
     fitName(*label, graphLeft - 70 - label->x, app.INDICOFF);
 
     // Only recorded days are drawn: the others are gaps a reader can see.
-    const RecordedDays recorded = app.store.recorded();
     const Json current28 = recorded.recordedList(current, division, name, today);
     const Json* list = &current28;
     const std::string previousMonth = getPrevMonth(current);
@@ -322,8 +329,11 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     const double lastY = centre - app.INDICOFF * k + range.count() * app.INDICOFF;
     const double clearTop = divisionNameY(m) + 45, clearBottom = m.BOTEDGE - 90 - m.modWid;
     const double shift = std::max(0.0, std::min(clearTop - (firstY - halfGraph), clearBottom - (lastY + halfGraph)));
+    for (int i = 1; i <= range.count(); ++i) prepareRow(app, range.first + i - 1, division);
+    // One reader for the page's rows, made once their data are in shape (it holds on to them).
+    const RecordedDays recorded = app.store.recorded();
     for (int i = 1; i <= range.count(); ++i)
-        buildRow(app, *page, range.first + i - 1, shift + centre - app.INDICOFF * k + i * app.INDICOFF, division);
+        buildRow(app, recorded, *page, range.first + i - 1, shift + centre - app.INDICOFF * k + i * app.INDICOFF, division);
 
     buildSwipeLayer(app, *page);
     buildDivisionName(app, *page, division, textColor);
