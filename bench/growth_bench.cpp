@@ -124,11 +124,13 @@ struct Journal {
 };
 
 // The whole mail export, from the tap to the mail handed over, run frame by frame.
-void exportOnce(benchmark::State& state, const Shape& shape) {
+void exportOnce(benchmark::State& state, const Shape& shape, bool analysis = true) {
     for (auto _ : state) {
         state.PauseTiming();
         auto j = std::make_unique<Journal>(shape);
         j->start();
+        // Without the analysis the report's leading-indicator page only says it is not ready.
+        if (!analysis) j->journal->BB.correlationReady = false;
         // The export is done when its archive is handed to the mail program (or told to be
         // attached by hand where there is none): an alert is up.
         const auto told = [&] { return qv::OverlaySlots::holds(j->journal->QV.overlays.alertGroup) || j->mailed(); };
@@ -157,6 +159,9 @@ void reportOnce(benchmark::State& state, const Shape& shape, bool analysis = tru
 }
 
 void BM_ExportByIndicators(benchmark::State& state) { exportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
+void BM_ExportButTheAnalysisByIndicators(benchmark::State& state) {
+    exportOnce(state, {.indicators = static_cast<int>(state.range(0))}, false);
+}
 void BM_ReportByIndicators(benchmark::State& state) { reportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
 // The report but for the leading-indicator analysis, whose pairs of indicators grow with the
 // square of their number; the analysis alone, with its time for each pair of indicators.
@@ -167,7 +172,9 @@ void BM_LeadingIndicatorAnalysisByIndicators(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Journal j({.indicators = count});
     j.start();
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::vector<app::CorrelSeries> series = app::correlSeries(*j.journal);
         std::vector<app::CorrelAnalysis> analyses;
         analyses.reserve(series.size());
@@ -176,9 +183,10 @@ void BM_LeadingIndicatorAnalysisByIndicators(benchmark::State& state) {
         for (app::CorrelAnalysis& a : analyses) all.push_back(&a);
         app::adjustForComparisons(all, 1);
         benchmark::DoNotOptimize(all.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["per_pair_us"] = benchmark::Counter(static_cast<double>(count) * (count - 1) * 1e-6,
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Each indicator against every other one, in five passes.
+    state.counters["us_per_pair"] = seconds * 1e6 / (static_cast<double>(state.iterations()) * count * (count - 1));
 }
 void BM_ExportByHeaderLength(benchmark::State& state) { exportOnce(state, {.headerLength = static_cast<size_t>(state.range(0))}); }
 void BM_ExportByDivisionNameLength(benchmark::State& state) {
@@ -207,6 +215,7 @@ void byCharacters(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ExportByIndicators)->Apply(byIndicators);
+BENCHMARK(BM_ExportButTheAnalysisByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_ReportByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_ReportButTheAnalysisByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_LeadingIndicatorAnalysisByIndicators)->Apply(byIndicators);

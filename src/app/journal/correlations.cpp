@@ -7,8 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
-#include <boost/math/special_functions/beta.hpp>
 
 #include "app/journal/journal_state.h"
 #include "app/journal/day_lists.h"
@@ -163,15 +164,49 @@ double scaledPearson(std::span<const double> x, std::span<const double> y, Scale
 
 }  // namespace
 
+namespace {
+
+// The continued fraction of the incomplete beta function (modified Lentz): it converges in some
+// sqrt(a) steps where x is below (a + 1) / (a + b + 2).
+double betaFraction(double a, double b, double x) {
+    constexpr double kTiny = 1e-300, kPrecision = 1e-16;
+    const auto away = [](double v) { return std::fabs(v) < kTiny ? kTiny : v; };
+    double c = 1, d = 1 / away(1 - (a + b) * x / (a + 1)), h = d;
+    for (int m = 1; m <= 10000; ++m) {
+        const double m2 = 2.0 * m;
+        const double even = m * (b - m) * x / ((a - 1 + m2) * (a + m2));
+        d = 1 / away(1 + even * d);
+        c = away(1 + even / c);
+        h *= d * c;
+        const double odd = -(a + m) * (a + b + m) * x / ((a + m2) * (a + 1 + m2));
+        d = 1 / away(1 + odd * d);
+        c = away(1 + odd / c);
+        h *= d * c;
+        if (std::fabs(d * c - 1) < kPrecision) break;
+    }
+    return h;
+}
+
+// The regularised incomplete beta I_x(a, b), with y = 1 - x given exactly (it may be tiny).
+double regularisedBeta(double a, double b, double x, double y) {
+    if (x <= 0) return 0;
+    if (y <= 0) return 1;
+    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log(y));
+    if (x < (a + 1) / (a + b + 2)) return front * betaFraction(a, b, x) / a;
+    return 1 - front * betaFraction(b, a, y) / b;
+}
+
+}  // namespace
+
 double correlPValue(double r, double n) {
     if (std::isnan(r) || !(n >= 3)) return kNaN;
     const double a = std::fabs(r);
     if (a >= 1) return 0;
     // Two-sided Student's t on n - 2 degrees of freedom, t^2 = r^2 (n - 2) / (1 - r^2), is the
     // regularised incomplete beta I_x((n - 2) / 2, 1 / 2) at x = (n - 2) / (n - 2 + t^2) = 1 - r^2.
-    // Double precision throughout: far finer than a p-value is ever read.
-    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
-    return std::clamp(boost::math::ibeta((n - 2) / 2, 0.5, (1 - a) * (1 + a), Policy()), 0.0, 1.0);
+    // Worked out here rather than by a general routine, which spends most of its time on series
+    // terms that are the same for every pair: every pair of indicators needs its p.
+    return std::clamp(regularisedBeta((n - 2) / 2, 0.5, (1 - a) * (1 + a), a * a), 0.0, 1.0);
 }
 
 double effectivePairs(int n, double ax, double ay) {
@@ -183,18 +218,19 @@ double effectivePairs(int n, double ax, double ay) {
 }
 
 std::vector<double> adjustedPValues(std::span<const double> p) {
-    std::vector<size_t> order;
+    // Each p beside its place, sorted as pairs: no look-up into p while sorting.
+    std::vector<std::pair<double, size_t>> order;
     order.reserve(p.size());
     for (size_t i = 0; i < p.size(); ++i)
-        if (!std::isnan(p[i])) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[a] < p[b]; });
+        if (!std::isnan(p[i])) order.emplace_back(p[i], i);
+    std::sort(order.begin(), order.end());
     std::vector<double> q(p.size(), kNaN);
     const double m = static_cast<double>(order.size());
     // From the largest p down: each adjusted value is the smallest p_(j) m / j at or above its rank.
     double running = 1;
     for (size_t rank = order.size(); rank > 0; --rank) {
-        const size_t i = order[rank - 1];
-        running = std::min(running, p[i] * m / static_cast<double>(rank));
+        const auto [value, i] = order[rank - 1];
+        running = std::min(running, value * m / static_cast<double>(rank));
         q[i] = running;
     }
     return q;
@@ -358,14 +394,18 @@ CorrelPairs correlPairs(const CorrelSeries& selected, const CorrelSeries& other,
     return pairs;
 }
 
-std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
-                                       bool backwards, std::vector<std::string>& tooCorrel) {
+namespace {
+
+// repeatCorrel with the series on tooCorrel also marked by their place in the list (excluded),
+// so that a pair costs no search of the names.
+std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
+                                         bool backwards, std::vector<std::string>& tooCorrel, std::vector<char>& excluded) {
     std::vector<CorrelResult> results;
+    excluded.resize(series.size());
     TestScratch scratch;
     for (size_t listed = 0; listed < series.size(); ++listed) {
         const CorrelSeries& other = series[listed];
-        if (other.name == selected.name) continue;
-        if (std::find(tooCorrel.begin(), tooCorrel.end(), other.name) != tooCorrel.end()) continue;
+        if (excluded[listed] || other.name == selected.name) continue;
         const PairWindow w = pairWindow(selected, other, k, backwards);
         if (w.later.empty()) continue;
         std::optional<CorrelResult> result = testWindow(w, scratch);
@@ -374,10 +414,24 @@ std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::
         result->listed = static_cast<int>(listed);
         result->p = correlPValue(result->r, result->nEff);
         result->q = result->p;
-        if (k == 0 && std::fabs(result->r) > kTooCorrelated) tooCorrel.push_back(other.name);
+        if (k == 0 && std::fabs(result->r) > kTooCorrelated) {
+            tooCorrel.push_back(other.name);
+            excluded[listed] = 1;
+        }
         results.push_back(std::move(*result));
     }
     return results;
+}
+
+}  // namespace
+
+std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
+                                       bool backwards, std::vector<std::string>& tooCorrel) {
+    const std::unordered_set<std::string_view> named(tooCorrel.begin(), tooCorrel.end());
+    std::vector<char> excluded;
+    excluded.reserve(series.size());
+    for (const CorrelSeries& s : series) excluded.push_back(named.count(s.name) ? 1 : 0);
+    return passOverSeries(selected, series, k, backwards, tooCorrel, excluded);
 }
 
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
@@ -420,7 +474,7 @@ void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPa
             // A pass holds each other indicator once: its ranked copy takes the test's q.
             for (CorrelResult& shown : analysis->passes[static_cast<size_t>(k)])
                 for (const CorrelResult& test : tests)
-                    if (test.name == shown.name) shown.q = test.q;
+                    if (test.listed == shown.listed) shown.q = test.q;
         }
     }
 }
@@ -478,9 +532,10 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
             target = &s;
             break;
         }
+    std::vector<char> excluded(series.size(), 0);  // the series on tooCorrel, by place
     for (int k = 0; k < kCorrelPasses; ++k) {
         auto& tests = analysis.tests[static_cast<size_t>(k)];
-        tests = repeatCorrel(*target, series, k, backwards, analysis.tooCorrel);
+        tests = passOverSeries(*target, series, k, backwards, analysis.tooCorrel, excluded);
         std::erase_if(tests, [](const CorrelResult& r) { return r.count < kRankedPairs; });
         auto& ranked = analysis.passes[static_cast<size_t>(k)];
         ranked = rankCorrel(tests);

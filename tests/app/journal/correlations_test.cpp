@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/math/special_functions/beta.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -302,6 +304,14 @@ TEST_F(CorrelationsTest, PValuesMatchTheTableOfStudentsT) {
     }
     EXPECT_TRUE(std::isnan(app::correlPValue(1.0, 2)));
     EXPECT_TRUE(std::isnan(app::correlPValue(std::nan(""), 10)));
+    // Over the whole range, from r near 0 (p near 1) to r near 1 (p below 1e-100), and whole and
+    // fractional numbers of pairs: the same p as a general incomplete beta, to nine digits.
+    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    for (const double r : {1e-9, 0.003, 0.1, 0.3, -0.45, 0.6, 0.8, 0.95, -0.999, 0.999999})
+        for (const double n : {3.0, 3.5, 7.0, 20.0, 41.3, 120.0, 366.0}) {
+            const double want = boost::math::ibetac(0.5, (n - 2) / 2, r * r, Policy());
+            EXPECT_NEAR(app::correlPValue(r, n), want, 1e-9 * want) << r << " n=" << n;
+        }
 }
 
 TEST_F(CorrelationsTest, ShownNumbersTheirColoursAndStars) {
