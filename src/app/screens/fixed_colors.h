@@ -56,11 +56,12 @@ inline constexpr engine::Color kStartButton{0.16, 0.53, 0.22, 1};
 // The help page, on black: white text and the feedback link.
 inline constexpr engine::Color kHelpLink{0.45, 0.7, 1, 1};
 
-// The lock: white title on the curtain, white digits on the keys, white "Invalid code" on its
-// plate.
+// The lock: white title on the curtain, white digits on the keys.
 inline constexpr engine::Color kLockCurtain{0.45, 0.45, 0.45, 1};
 inline constexpr engine::Color kLockKey{0.3, 0.3, 0.3, 1};
-inline constexpr engine::Color kLockErrorPlate{0.55, 0.05, 0.05, 1};
+// An error message in white on its dark red plate ("Invalid code", a row's "Data error"): it
+// reads the same over any ground, the user's own colours too.
+inline constexpr engine::Color kErrorPlate{0.55, 0.05, 0.05, 1};
 
 // The analysis target list: white names on grey buttons; the question panel with the subject
 // in yellow.

@@ -18,6 +18,7 @@
 #include "app/screens/division_colors.h"
 #include "app/screens/item_editor.h"
 #include "app/screens/text_fit.h"
+#include "app/screens/fixed_colors.h"
 #include "engine/engine.h"
 #include "engine/render/text_layout.h"
 #include "toolkit/display_ops.h"
@@ -108,8 +109,6 @@ Json& dayList(App& app, const std::string& name, const Json& filler) {
     while (list.size() < static_cast<size_t>(app.NUMDAY)) list.push_back(filler);
     return list;
 }
-
-engine::Color rgb(double r, double g, double b) { return engine::Color{r, g, b, 1}; }
 
 // A long name (older releases allowed 100 characters) must not run into the rows beside it:
 // it takes a smaller size, and what still does not fit in the row's height is cut off.
@@ -381,10 +380,16 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
     } catch (const std::exception&) {
         for (const auto& child : std::vector<engine::ObjectPtr>(row->children()))
             if (child->name.rfind("label:", 0) != 0) child->removeSelf();
-        auto error = row->newText("Data error", kSliderCentre, 0, app.QV.QVvars.labelFontR, 60);
+        // On its plate the message reads over whatever background the user chose.
+        const std::string& font = app.QV.QVvars.labelFontR;
+        const double width = engine::measureText("Data error", font, 60, 0).width;
+        auto plate = row->newRoundedRect(kSliderCentre, 0, width + 48, 84, 16);
+        plate->name = "dataError-plate";
+        plate->fill = colors::kErrorPlate;
+        auto error = row->newText("Data error", kSliderCentre, 0, font, 60);
         error->name = "dataError";
         error->align = engine::TextAlign::Center;
-        error->fill = rgb(1, 0.3, 0.3);
+        error->fill = colors::kWhite;
     }
 }
 

@@ -31,7 +31,7 @@ constexpr size_t kCodeLength = 4;
 constexpr double kRestingKeys = 0.35;  // the keypad's opacity while it rests
 const engine::Color kCurtain = colors::kLockCurtain;
 const engine::Color kKeyFill = colors::kLockKey;
-const engine::Color kErrorPlate = colors::kLockErrorPlate;
+const engine::Color kErrorPlate = colors::kErrorPlate;
 
 struct LockState {
     explicit LockState(App& a) : app(a) {}

@@ -74,7 +74,7 @@ TEST(FixedColors, EveryTextReachesFourAndAHalfToOneAgainstItsGround) {
         {"help link", rgba(c::kHelpLink), rgba(c::kBlack)},
         {"lock title on the curtain", rgba(c::kWhite), rgba(c::kLockCurtain)},
         {"lock keys", rgba(c::kWhite), rgba(c::kLockKey)},
-        {"Invalid code on its plate", rgba(c::kWhite), rgba(c::kLockErrorPlate)},
+        {"Invalid code and Data error on their plate", rgba(c::kWhite), rgba(c::kErrorPlate)},
         {"analysis targets", rgba(c::kWhite), rgba(c::kTargetButton)},
         {"analysis question", rgba(c::kWhite), rgba(c::kQuestionPanel)},
         {"analysis question's subject", rgba(c::kQuestionSubject), rgba(c::kQuestionPanel)},

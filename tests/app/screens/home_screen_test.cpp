@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "toolkit/colors.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/text_utils.h"
 #include "support/home_fixture.h"
@@ -354,6 +355,14 @@ TEST_F(HomeScreenTest, UnknownTypesShowNoControlAndBrokenRowsSayDataError) {
     EXPECT_FALSE(shown("slider:Old"));
     EXPECT_FALSE(shown("dash:Old"));
     EXPECT_EQ(countShownTexts("Data error"), 1);
+    // White on its dark red plate, which holds it whole: it reads over any background the user chose.
+    const auto* text = dynamic_cast<const engine::Text*>(find("dataError"));
+    const auto* plate = find("dataError-plate");
+    ASSERT_TRUE(text && plate);
+    EXPECT_GE(qv::contrastRatio(qv::convHexColor("FFFFFF"), {plate->fill->r, plate->fill->g, plate->fill->b, 1}), 4.5);
+    EXPECT_EQ(*text->fill, (engine::Color{1, 1, 1, 1}));
+    EXPECT_LT(plate->contentBounds().left, text->contentBounds().left);
+    EXPECT_GT(plate->contentBounds().right, text->contentBounds().right);
     EXPECT_TRUE(shown("slider:Itch"));
 }
 
