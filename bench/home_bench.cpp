@@ -1,7 +1,8 @@
 // The home screen at its heaviest: 40 indicators (a full page of 13 rows), a month of six
 // divisions with every day filled. The show phase (both phases, rows rebuilt), the drawing of the
 // frame it leaves, one slider step (the knob moved, the value stored and the month file
-// rewritten atomically), the same step with its frame, and reloadData of a full page alone.
+// rewritten atomically), the same step with its frame, the first step of a day not recorded yet,
+// and reloadData of a full page alone.
 // The frame's yardstick is a bare clear and paint of a surface of the screen's size.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -38,7 +39,9 @@ Json indicators() {
     return list;
 }
 
-Json month() {
+// With listedDays, each division lists days 1 to 30 as recorded, as this release writes a month
+// (without, the file is an older release's, whose days count by their values).
+Json month(bool listedDays = false) {
     Json record = Json::object();
     for (int d = 0; d < 6; ++d) {
         Json division{{"startDiv", kStarts[d]}, {"timeDivName", std::string("Division ") + kDivisions[d]}};
@@ -52,6 +55,11 @@ Json month() {
         Json notes = Json::array();
         for (int day = 1; day <= 31; ++day) notes.push_back("A note of a few words for day " + std::to_string(day));
         division["notes"] = notes;
+        if (listedDays) {
+            Json days = Json::array();
+            for (int day = 1; day <= 30; ++day) days.push_back(day);
+            division["recordedDays"] = days;
+        }
         record[kDivisions[d]] = division;
     }
     return record;
@@ -59,9 +67,9 @@ Json month() {
 
 // A journal started on the last evening of March over the files above, the home screen shown.
 struct Home : testsupport::StartedJournal {
-    Home()
+    explicit Home(bool listedDays = false)
         : StartedJournal("2027-03-31 22:00", {{"indicators_data.json", qv::encodeCompact(indicators())},
-                                              {"wendleDat_Mar.json", qv::encodeCompact(month())},
+                                              {"wendleDat_Mar.json", qv::encodeCompact(month(listedDays))},
                                               {"Defaults.json", R"({"UID":"FF1","interactiveHelp":true})"}}) {}
     engine::DisplayObject* find(const std::string& name) {
         engine::DisplayObject* found = nullptr;
@@ -150,6 +158,33 @@ void BM_SliderStep(benchmark::State& state) { sliderSteps(state, false); }
 void BM_SliderStepWithFrame(benchmark::State& state) { sliderSteps(state, true); }
 BENCHMARK(BM_SliderStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SliderStepWithFrame)->Unit(benchmark::kMillisecond);
+
+// The first move on a day not recorded yet: the day is marked, every indicator gets the value
+// its control showed, the value texts that read "\u2013" show theirs, and the month file is
+// written. Between iterations (untimed) the day is taken off the list again and the screen shown
+// anew, so every timed move is a first entry.
+void BM_SliderFirstEntryOfADay(benchmark::State& state) {
+    Home home(true);
+    Json& days = home.journal->BB.didata["Mar"][home.journal->BB.DIV]["recordedDays"];  // the evening's division
+    int firstEntries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!days.empty() && days.back() == 31) days.erase(days.size() - 1);
+        home.engine->scenes().gotoScene("indicators");
+        const engine::Point knob = home.find("slider:Indicator 1")->contentBounds().center();
+        home.engine->touch(1, engine::TouchPhase::Began, knob.x, knob.y);
+        home.engine->advance(home.ticks, 16);
+        state.ResumeTiming();
+        home.engine->touch(1, engine::TouchPhase::Moved, knob.x + 60, knob.y);
+        state.PauseTiming();
+        const auto* other = dynamic_cast<const engine::Text*>(home.find("value:Indicator 2"));
+        firstEntries += !days.empty() && days.back() == 31 && other && other->text() != "\u2013";
+        home.engine->touch(1, engine::TouchPhase::Ended, knob.x + 60, knob.y);
+        state.ResumeTiming();
+    }
+    state.counters["firstEntries"] = firstEntries;  // as many as iterations when each move was one
+}
+BENCHMARK(BM_SliderFirstEntryOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_ReloadDataFullPage(benchmark::State& state) {
     Home home;

@@ -188,12 +188,8 @@ public:
             out_ += '}';
         } else if (v.is_array() && !v.empty()) {
             const auto& items = v.get_ref<const Json::array_t&>();
-            const bool plain = std::none_of(items.begin(), items.end(), [](const Json& item) { return item.is_structured(); });
-            if (plain) {
-                // Lists of plain values, a day list, stay on one line.
-                plainList(items);
-                return;
-            }
+            // Lists of plain values, a day list, stay on one line.
+            if (plainList(items)) return;
             out_ += "[\n";
             for (size_t i = 0; i < items.size(); ++i) {
                 indent(depth + 1);
@@ -211,8 +207,10 @@ private:
     void indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
 
     // Numbers and yes/no values, most of a month, are put together on the stack and appended a
-    // buffer at a time; other values go through scalar().
-    void plainList(const Json::array_t& items) {
+    // buffer at a time; other values go through scalar(). False, with nothing written, for a list
+    // that holds a list or a map.
+    bool plainList(const Json::array_t& items) {
+        const size_t start = out_.size();
         char buffer[512];
         constexpr size_t kRoom = sizeof buffer - 32;  // the longest number, its comma and the bracket fit
         size_t n = 0;
@@ -229,12 +227,22 @@ private:
             const Json& item = items[i];
             char* const at = buffer + n;
             switch (item.type()) {
-                case Json::value_t::number_integer:
-                    n += static_cast<size_t>(std::to_chars(at, std::end(buffer), item.get_ref<const Json::number_integer_t&>()).ptr - at);
+                case Json::value_t::number_integer: {
+                    const Json::number_integer_t whole = item.get_ref<const Json::number_integer_t&>();
+                    if (whole >= 0 && whole <= 9)  // most values of a day list
+                        buffer[n++] = static_cast<char>('0' + whole);
+                    else
+                        n += static_cast<size_t>(std::to_chars(at, std::end(buffer), whole).ptr - at);
                     break;
-                case Json::value_t::number_unsigned:
-                    n += static_cast<size_t>(std::to_chars(at, std::end(buffer), item.get_ref<const Json::number_unsigned_t&>()).ptr - at);
+                }
+                case Json::value_t::number_unsigned: {
+                    const Json::number_unsigned_t whole = item.get_ref<const Json::number_unsigned_t&>();
+                    if (whole <= 9)
+                        buffer[n++] = static_cast<char>('0' + whole);
+                    else
+                        n += static_cast<size_t>(std::to_chars(at, std::end(buffer), whole).ptr - at);
                     break;
+                }
                 case Json::value_t::boolean: {
                     const bool yes = item.get_ref<const Json::boolean_t&>();
                     std::memcpy(at, yes ? "true" : "false", yes ? 4 : 5);
@@ -242,6 +250,10 @@ private:
                     break;
                 }
                 default:
+                    if (item.is_structured()) {
+                        out_.resize(start);
+                        return false;
+                    }
                     out_.append(buffer, n);
                     n = 0;
                     scalar(item);
@@ -249,6 +261,7 @@ private:
         }
         buffer[n++] = ']';
         out_.append(buffer, n);
+        return true;
     }
 
     void scalar(const Json& v) {

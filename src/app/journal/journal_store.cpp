@@ -26,20 +26,25 @@ bool JournalStore::saveShownMonth() {
 
 bool JournalStore::markShownDay() {
     // The day already listed is the common case (every further step of a slider): nothing to do.
-    if (const Json* record = tryForMonth(app_, app_.BB.MONTH, app_.BB.DIV); record && dayListed(*record, app_.NUMDAY))
-        return false;
-    const bool before = recorded().dayRecorded(app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY);
+    const Json* record = tryForMonth(app_, app_.BB.MONTH, app_.BB.DIV);
+    if (record && dayListed(*record, app_.NUMDAY)) return false;
+    // A division that lists its days and not this one has no entry on it; only one of an older
+    // file needs its values read.
+    const Json* listed = record ? qv::member(*record, kRecordedDaysKey) : nullptr;
+    const bool before = !(listed && listed->is_array()) && recorded().dayRecorded(app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY);
     if (markDayRecorded(app_.BB.didata, app_.dailyIndicators, app_.BB.MONTH, app_.BB.DIV, app_.NUMDAY, app_.now()))
         qv::saveDataFile(app_.QV, "indicators", app_.dailyIndicators);  // the days the indicators were added
     return !before;
 }
 
-bool JournalStore::storeDayValue(const std::string& name, const Json& value) {
-    markShownDay();
+JournalStore::Stored JournalStore::storeDayValue(const std::string& name, const Json& value) {
+    Stored stored;
+    stored.firstEntry = markShownDay();
     if (indicatorEntered(app_.dailyIndicators, name, app_.BB.MONTH, app_.NUMDAY, app_.now()))
         qv::saveDataFile(app_.QV, "indicators", app_.dailyIndicators);
     putDayValue(app_.BB.MONTH, app_.BB.DIV, name, app_.NUMDAY, value);
-    return saveShownMonth();
+    stored.written = saveShownMonth();
+    return stored;
 }
 
 bool JournalStore::storeDayNote(const std::string& note) {

@@ -19,9 +19,14 @@ class JournalStore {
 public:
     explicit JournalStore(JournalState& app) : app_(app) {}
 
+    // What storing an entry did.
+    struct Stored {
+        bool firstEntry = false;  // the day was not recorded before it
+        bool written = false;     // the month file was written
+    };
     // Stores value as day NUMDAY of name in the shown month and division, marking the day as
-    // recorded, then writes the month file. True when written.
-    bool storeDayValue(const std::string& name, const Json& value);
+    // recorded, then writes the month file.
+    Stored storeDayValue(const std::string& name, const Json& value);
     // Stores the note of day NUMDAY in the shown division and writes the month file; a note that
     // differs from the one held marks the day as recorded. True when written.
     bool storeDayNote(const std::string& note);

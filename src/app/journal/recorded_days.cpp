@@ -192,7 +192,8 @@ bool indicatorEntered(Json& indicators, const std::string& name, const std::stri
     const JournalDay date{expectedYear(now, month), number, day};
     bool changed = false;
     for (Json& definition : indicators) {
-        if (qv::textOr(qv::member(definition, "name"), "") != name) continue;
+        const Json* field = qv::member(definition, "name");
+        if (!field || !field->is_string() || field->get_ref<const std::string&>() != name) continue;
         const auto added = parseJournalDay(qv::member(definition, kAddedOnKey));
         if (!added || !(date < *added)) continue;
         definition[kAddedOnKey] = journalDayText(date);

@@ -222,8 +222,7 @@ void openTypedEntry(const std::shared_ptr<Page>& page, const std::string& name, 
         }
         if (input) qv::remove(input.get());
         app.QV.overlays.cleanup.reset();
-        const bool firstEntry = app.store.markShownDay();
-        app.store.storeDayValue(name, qv::numberJson(*value));
+        const bool firstEntry = app.store.storeDayValue(name, qv::numberJson(*value)).firstEntry;
         if (auto v = valueLink.lock()) {
             v->setText(JournalStore::valueText(*value));
             fitValue(*v);
@@ -284,8 +283,11 @@ void buildNumeric(const std::shared_ptr<Page>& pagePtr, engine::Group& row, Json
         const Json* list = division ? qv::member(*division, name) : nullptr;
         const Json* current = list ? dayEntry(*list, app.NUMDAY) : nullptr;
         const bool same = current && current->is_number() && current->get<double>() == stored;
-        const bool firstEntry = app.store.markShownDay();
-        if (!same || released || firstEntry) app.store.storeDayValue(name, qv::numberJson(stored));
+        bool firstEntry = false;
+        if (!same || released)
+            firstEntry = app.store.storeDayValue(name, qv::numberJson(stored)).firstEntry;
+        else if ((firstEntry = app.store.markShownDay()))
+            app.store.storeDayValue(name, qv::numberJson(stored));  // the first entry is written at once
         if (auto text = valueLink.lock()) {
             text->setText(JournalStore::valueText(stored));
             fitValue(*text);
@@ -333,8 +335,7 @@ void buildYesNo(const std::shared_ptr<Page>& pagePtr, engine::Group& row, const 
         Json* division = findDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
         const Json* list = division ? qv::member(*division, name) : nullptr;
         const bool now = !isYes(list ? dayEntry(*list, app.NUMDAY) : nullptr);
-        const bool firstEntry = app.store.markShownDay();
-        app.store.storeDayValue(name, now);
+        const bool firstEntry = app.store.storeDayValue(name, now).firstEntry;
         if (auto d = dashLink.lock()) d->isVisible = !now;
         if (auto c = checkLink.lock()) c->isVisible = now;
         if (auto shown = pageLink.lock(); shown && firstEntry) showDayRecorded(*shown);

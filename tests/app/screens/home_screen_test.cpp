@@ -233,6 +233,54 @@ TEST_F(HomeScreenTest, ADayIsRecordedByItsFirstEntryAndValuesStayAsRecorded) {
     EXPECT_EQ(fileValue("Mar", "Temp", 9), 39.6);
 }
 
+// Every control's first entry of a day records it, however little it changed: a drag, a touch
+// whose move leaves the value as it was, a typed value and a tick. The other rows show what they
+// showed, and each further step of the same drag finds the day recorded.
+TEST_F(HomeScreenTest, EachControlsFirstEntryRecordsTheDay) {
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        Json queasy;  // the value stored for Queasy on the day
+    } cases[] = {
+        {"drag to the far right",
+         [this] {
+             const Track k = track("Queasy");
+             drag(k.knobX, k.y, k.right + 80, k.y, 8);
+         },
+         10},
+        {"finger still down after a move less than a step",
+         [this] {
+             const Track k = track("Queasy");
+             engine->touch(1, engine::TouchPhase::Began, k.knobX, k.y);
+             wait(16);
+             engine->touch(1, engine::TouchPhase::Moved, k.knobX + 1, k.y);
+             wait(16);
+         },
+         0},
+        {"typed value",
+         [this] {
+             tap("value:Queasy");
+             typeAndSubmit("4");
+         },
+         4},
+        {"tick", [this] { tap("dash:Heartburn"); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putDocument("wendleDat_Mar.json", R"({"R":{"startDiv":"00:00","timeDivName":"All day","datyear":2027,
+            "Temp":[0,0,0,0,0,0,0,0,36.5],"Queasy":[0,0,0,0,0,0,0,0,2],"Heartburn":[false],"recordedDays":[9]}})");
+        start("2027-03-10 12:00", Json::array({numeric("Temp", 35, 39, false), numeric("Queasy", 0, 10), yesno("Heartburn")}));
+        ASSERT_EQ(textOf("value:Temp"), "\u2013");
+        c.enter();
+        EXPECT_EQ(textOf("value:Temp"), "35");
+        const Json month = documentJson("wendleDat_Mar.json");
+        EXPECT_EQ(month["R"]["recordedDays"], Json::parse("[9,10]"));
+        EXPECT_EQ(month["R"]["Temp"][9], 35);
+        EXPECT_EQ(month["R"]["Queasy"][9], c.queasy);
+        EXPECT_EQ(month["R"]["Queasy"][8], 2) << "the day before stays as recorded";
+    }
+}
+
 TEST_F(HomeScreenTest, ASavedNoteReachesTheMonthFileAtOnce) {
     start("2027-03-10 12:00", Json::array({numeric("Itch", 0, 10)}));
     tap("notes");
