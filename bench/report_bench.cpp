@@ -125,19 +125,27 @@ void BM_ThreeMonthReportBetweenFrames(benchmark::State& state) {
 BENCHMARK(BM_ThreeMonthReportBetweenFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The longest single piece of work the slices are made of: no slice can be shorter than it.
+// Beside it, the longest of each kind: planning (before the pages are known), building and
+// drawing pages, and ending one.
 void BM_ThreeMonthReportLongestStep(benchmark::State& state) {
     Journal j;
-    double longest = 0;
+    double longest = 0, planning = 0, drawing = 0, ending = 0;
     int steps = 0;
     for (auto _ : state) {
         app::ReportMaker maker(*j.journal, app::ReportPeriod::Months3, engine::a4Paper());
         for (bool more = true; more; ++steps) {
+            double& kind = maker.pagesPlanned() == 0 ? planning : maker.nextStepEndsPage() ? ending : drawing;
             const Clock::time_point start = Clock::now();
             more = maker.step();
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longest = std::max(longest, ms);
+            kind = std::max(kind, ms);
         }
     }
     state.counters["longest_step_ms"] = longest;
+    state.counters["longest_planning_step_ms"] = planning;
+    state.counters["longest_drawing_step_ms"] = drawing;
+    state.counters["longest_page_end_ms"] = ending;
     state.counters["steps"] = steps / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ThreeMonthReportLongestStep)->Unit(benchmark::kMillisecond)->Iterations(3);
