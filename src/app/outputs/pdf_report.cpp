@@ -326,7 +326,7 @@ bool ReportMaker::step() {
         addReportFooter(m.sheet, *m.built, int(m.drawn) + 1, int(m.pages.size()));
         return true;
     }
-    // Ending a page (its contents compressed) is a step of its own, the longest there is.
+    // Ending a page is a step of its own; its contents are compressed when the document ends.
     if (m.partsDrawn >= m.built->children().size()) {
         m.built.reset();
         m.partsDrawn = 0;

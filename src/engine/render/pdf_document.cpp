@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <vector>
+
 #include "engine/log.h"
 #include "engine/render/renderer.h"
 
@@ -16,20 +18,43 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
+// Pages are drawn onto recording surfaces, which only keep the drawing: putting a page into the
+// PDF (where Cairo works out and compresses its content) waits for finish(), off the thread that
+// draws them.
 struct PdfDocument::Impl {
     Impl(std::string assetsFolder, Log& log) : renderer(std::make_unique<Renderer>(std::move(assetsFolder), log)) {}
     ~Impl() {
+        dropPage();
+        for (cairo_surface_t* page : recorded) cairo_surface_destroy(page);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
     }
+    void startPage() {
+        if (page) return;
+        const cairo_rectangle_t extents{0, 0, width, height};
+        page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        pageCr = cairo_create(page);
+    }
+    void dropPage() {
+        if (pageCr) cairo_destroy(pageCr);
+        if (page) cairo_surface_destroy(page);
+        pageCr = nullptr;
+        page = nullptr;
+    }
     std::unique_ptr<Renderer> renderer;  // its text layouts belong to the thread that drew the pages
     std::string bytes;
-    cairo_surface_t* surface = nullptr;
+    double width = 0, height = 0;
+    cairo_surface_t* surface = nullptr;  // the PDF
     cairo_t* cr = nullptr;
+    cairo_surface_t* page = nullptr;  // the page being drawn
+    cairo_t* pageCr = nullptr;
+    std::vector<cairo_surface_t*> recorded;  // pages ended, not yet in the PDF
 };
 
 PdfDocument::PdfDocument(std::string assetsFolder, Log& log, double widthPt, double heightPt, const PdfInfo& info)
     : impl_(std::make_unique<Impl>(std::move(assetsFolder), log)) {
+    impl_->width = widthPt;
+    impl_->height = heightPt;
     impl_->surface = cairo_pdf_surface_create_for_stream(appendBytes, &impl_->bytes, widthPt, heightPt);
     impl_->cr = cairo_create(impl_->surface);
     const auto meta = [&](cairo_pdf_metadata_t key, const std::string& value) {
@@ -48,7 +73,8 @@ bool PdfDocument::addPage(const Group& page) { return drawPart(page, 0, page.chi
 
 bool PdfDocument::drawPart(const Group& page, size_t first, size_t count) {
     if (!error_.empty() || !impl_->renderer) return false;
-    cairo_t* cr = impl_->cr;
+    impl_->startPage();
+    cairo_t* cr = impl_->pageCr;
     const bool plain = page.x == 0 && page.y == 0 && page.xScale == 1 && page.yScale == 1 && page.rotation == 0 &&
                        page.alpha == 1 && page.isVisible;
     cairo_save(cr);
@@ -69,11 +95,14 @@ bool PdfDocument::drawPart(const Group& page, size_t first, size_t count) {
 
 bool PdfDocument::showPage() {
     if (!error_.empty() || !impl_->renderer) return false;
-    cairo_show_page(impl_->cr);
-    if (const cairo_status_t status = cairo_status(impl_->cr); status != CAIRO_STATUS_SUCCESS) {
+    impl_->startPage();  // a page with nothing drawn on it is still a page
+    cairo_surface_flush(impl_->page);
+    if (const cairo_status_t status = cairo_surface_status(impl_->page); status != CAIRO_STATUS_SUCCESS) {
         error_ = cairo_status_to_string(status);
         return false;
     }
+    impl_->recorded.push_back(cairo_surface_reference(impl_->page));
+    impl_->dropPage();
     ++pages_;
     return true;
 }
@@ -83,6 +112,20 @@ void PdfDocument::endPages() { impl_->renderer.reset(); }
 bool PdfDocument::finish() {
     endPages();
     if (!impl_->surface) return false;
+    impl_->dropPage();
+    for (cairo_surface_t*& page : impl_->recorded) {
+        cairo_t* cr = impl_->cr;
+        if (error_.empty()) {
+            cairo_set_source_surface(cr, page, 0, 0);
+            cairo_paint(cr);
+            cairo_show_page(cr);
+            if (const cairo_status_t status = cairo_status(cr); status != CAIRO_STATUS_SUCCESS)
+                error_ = cairo_status_to_string(status);
+        }
+        cairo_surface_destroy(page);
+        page = nullptr;
+    }
+    impl_->recorded.clear();
     cairo_destroy(impl_->cr);
     impl_->cr = nullptr;
     cairo_surface_finish(impl_->surface);

@@ -1,8 +1,8 @@
 #pragma once
 // A PDF made of display trees: each page is a group drawn in points (1 content unit = 1/72 inch)
-// on Cairo's PDF surface, so shapes and text stay vector and text stays selectable (Cairo embeds
-// the fonts as subsets). The document is kept in memory and handed out whole, so the caller can
-// write it atomically.
+// and kept as Cairo's recording of it; finish() puts the pages on Cairo's PDF surface, so shapes
+// and text stay vector and text stays selectable (Cairo embeds the fonts as subsets). The
+// document is kept in memory and handed out whole, so the caller can write it atomically.
 #include <memory>
 #include <string>
 
@@ -37,7 +37,8 @@ public:
 
     // No more pages: lets go of the text layouts, on the thread that drew the pages.
     void endPages();
-    // Ends the document: fonts are embedded and the file's bytes are complete. After endPages()
+    // Ends the document: the pages are written out (their contents compressed), fonts are
+    // embedded and the file's bytes are complete; the longest part of the work. After endPages()
     // it may run on another thread. False (and error() says why) on failure.
     bool finish();
     // The whole file after finish().
