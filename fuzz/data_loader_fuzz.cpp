@@ -7,11 +7,13 @@
 // "wendleDat_Feb.json" (temporary); an empty part is a missing file. The day of March comes from
 // the input's length, so the first days' rescue and the year check on day 1 are reached too.
 //
-// Beyond crashes, hangs and sanitizer reports it checks what the journal promises: the records in
-// memory keep their shapes, and a file that did not decode still exists, byte for byte, in the
-// documents folder (kept aside) after everything has been saved.
+// Beyond crashes, hangs and sanitizer reports it checks what the journal promises: every part reads
+// with the fast parser as with the JSON library's own, the records in memory keep their shapes,
+// and a file that did not decode still exists, byte for byte, in the documents folder (kept
+// aside) after everything has been saved.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +97,26 @@ void checkShapes(const app::Journal& a) {
     if (!a.lobal["orderedDivs"].is_array()) broken("orderedDivs is not a list");
 }
 
+// The kind and value of every node: 1, 1u and 1.0 compare equal as JSON but write back unlike.
+std::string kinds(const qv::Json& value) {
+    std::string out = std::to_string(static_cast<int>(value.type())) + ":";
+    if (!value.is_structured())
+        return out + (value.is_number_float() && std::signbit(value.get<double>()) ? "-" : "") +
+               value.dump(-1, ' ', false, qv::Json::error_handler_t::replace);
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out += (value.is_object() ? it.key() + "=" : std::string()) + kinds(it.value()) + ",";
+    return out + ";";
+}
+
+// Each file reads with the fast parser exactly as with the JSON library's own.
+void checkFastParser(std::string_view text) {
+    for (const qv::NullRule rule : {qv::NullRule::Keep, qv::NullRule::ZeroBeforeComma}) {
+        const auto fast = qv::decodeJson(text, rule), library = qv::decodeJsonByLibrary(text, rule);
+        if (fast.has_value() != library.has_value() || (fast && kinds(*fast) != kinds(*library)))
+            broken("the fast parser reads a text otherwise than the JSON library");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -104,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     emptyFolder(temporary);
     engine::Files files(documents, temporary);
     const std::vector<std::string_view> parts = splitParts(data);
+    for (const std::string_view part : parts) checkFastParser(part);
     for (size_t i = 0; i < parts.size(); ++i)
         if (!parts[i].empty()) files.write(kParts[i].folder, kParts[i].name, parts[i]);
 

@@ -1,5 +1,7 @@
 #include "toolkit/json_codec.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -303,7 +305,97 @@ private:
 
 }  // namespace
 
-std::optional<Json> decodeJson(std::string_view text, NullRule rule) {
+namespace {
+
+struct OpenContainer {
+    bool isObject = false;
+    simdjson::dom::array::iterator item, itemsEnd;
+    simdjson::dom::object::iterator member, membersEnd;
+};
+
+// Reports a value the fast parser read to the builder as the JSON library's parser reports it:
+// a whole number with no minus sign is unsigned; a container opens, and its members follow.
+bool reportValue(const simdjson::dom::element& value, DataBuilder& builder, std::vector<OpenContainer>& open) {
+    using Type = simdjson::dom::element_type;
+    switch (value.type()) {
+        case Type::ARRAY: {
+            const simdjson::dom::array items = value.get_array().value_unsafe();
+            open.push_back({false, items.begin(), items.end(), {}, {}});
+            return builder.start_array(0);
+        }
+        case Type::OBJECT: {
+            const simdjson::dom::object members = value.get_object().value_unsafe();
+            open.push_back({true, {}, {}, members.begin(), members.end()});
+            return builder.start_object(0);
+        }
+        case Type::INT64: {
+            const int64_t number = value.get_int64().value_unsafe();
+            return number >= 0 ? builder.number_unsigned(static_cast<uint64_t>(number)) : builder.number_integer(number);
+        }
+        case Type::UINT64: return builder.number_unsigned(value.get_uint64().value_unsafe());
+        case Type::DOUBLE: return builder.number_float(value.get_double().value_unsafe(), {});
+        case Type::STRING: {
+            std::string text(value.get_string().value_unsafe());
+            return builder.string(text);
+        }
+        case Type::BOOL: return builder.boolean(value.get_bool().value_unsafe());
+        case Type::NULL_VALUE: return builder.null();
+    }
+    return false;
+}
+
+// Walks the parsed document with a stack of its own, as the builder's events come in order.
+bool reportDocument(const simdjson::dom::element& root, DataBuilder& builder) {
+    std::vector<OpenContainer> open;
+    if (!reportValue(root, builder, open)) return false;
+    while (!open.empty()) {
+        OpenContainer& top = open.back();
+        if (top.isObject ? top.member == top.membersEnd : top.item == top.itemsEnd) {
+            const bool closed = top.isObject ? builder.end_object() : builder.end_array();
+            open.pop_back();
+            if (!closed) return false;
+            continue;
+        }
+        simdjson::dom::element child;
+        if (top.isObject) {
+            std::string key(top.member.key());
+            child = top.member.value();
+            ++top.member;
+            builder.key(key);
+        } else {
+            child = *top.item;
+            ++top.item;
+        }
+        if (!reportValue(child, builder, open)) return false;
+    }
+    return true;
+}
+
+// The JSON library reads "-0" as a signed whole number, the fast parser as a plain 0: a text that
+// may hold one is left to the library.
+bool mayHoldMinusZero(std::string_view text) {
+    for (size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+        const char next = at + 2 < text.size() ? text[at + 2] : ' ';
+        if (next != '.' && next != 'e' && next != 'E') return true;
+    }
+    return false;
+}
+
+// A text the fast parser refuses (broken UTF-8, a number past 64 bits, too deep, not JSON) goes
+// to the library's parser, which decides as it always did.
+std::optional<Json> decodeFast(std::string_view text, NullRule rule) {
+    if (mayHoldMinusZero(text)) return std::nullopt;
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return std::nullopt;
+    DataBuilder builder(rule);
+    if (!reportDocument(root, builder)) return std::nullopt;
+    return builder.result();
+}
+
+}  // namespace
+
+std::optional<Json> decodeJsonByLibrary(std::string_view text, NullRule rule) {
     DataBuilder builder(rule);
     try {
         const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
@@ -312,6 +404,15 @@ std::optional<Json> decodeJson(std::string_view text, NullRule rule) {
         return std::nullopt;
     }
     return builder.result();
+}
+
+std::optional<Json> decodeJson(std::string_view text, NullRule rule) {
+    try {
+        if (std::optional<Json> value = decodeFast(text, rule)) return value;
+    } catch (const std::exception&) {
+        // out of memory: the library's parser tries on its own
+    }
+    return decodeJsonByLibrary(text, rule);
 }
 
 namespace {

@@ -24,6 +24,10 @@ inline constexpr size_t kMaxJsonDepth = 256;
 // (with ZeroBeforeComma) is a lone null.
 std::optional<Json> decodeJson(std::string_view text, NullRule rule = NullRule::Keep);
 
+// decodeJson with the JSON library's own parser alone. decodeJson reads with a faster parser
+// and gives what this gives for every text; this is the reference it is checked against.
+std::optional<Json> decodeJsonByLibrary(std::string_view text, NullRule rule = NullRule::Keep);
+
 // decodeJson for the journal's files: a text that does not decode only because some of its bytes
 // are not UTF-8 (a note pasted from elsewhere, a bit flipped on disk) decodes with each such byte
 // read as U+FFFD, and *repaired is set. Bytes that are not UTF-8 outside texts still fail.

@@ -65,6 +65,42 @@ TEST(JsonDecode, NestingDeeperThanTheLimitDoesNotDecode) {
     EXPECT_FALSE(decodeJson(objects + "1" + std::string(100000, '}')));
 }
 
+// Values alike in kind as well as in value: 1, 1u and 1.0 compare equal as JSON but do not write
+// back alike, nor do 0 and -0.0.
+std::string kinds(const Json& value) {
+    std::string out = std::to_string(static_cast<int>(value.type())) + ":";
+    if (value.is_structured()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out += (value.is_object() ? it.key() + "=" : std::string()) + kinds(it.value()) + ",";
+        return out + ";";
+    }
+    if (value.is_number_float()) return out + (std::signbit(value.get<double>()) ? "-" : "+") + value.dump();
+    return out + value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The fast parser reads every text as the JSON library's parser does, or leaves it to it.
+TEST(JsonDecode, EveryTextReadsAsTheLibrarysParserReadsIt) {
+    const std::string deepest = std::string(qv::kMaxJsonDepth, '[') + std::string(qv::kMaxJsonDepth, ']');
+    const std::string tooDeep = "[" + deepest + "]";
+    const std::string texts[] = {
+        "0", "-0", "[-0]", "[-0,1]", "{\"a\":-0}", "[-0.0]", "[-0e1]", "[0.0]", "[1.0]", "[1e2]", "[1E-2]", "[-1]",
+        "[9223372036854775807]", "[9223372036854775808]", "[18446744073709551615]", "[18446744073709551616]",
+        "[-9223372036854775808]", "[-9223372036854775809]", "[1e308]", "[1e309]", "[1e-400]", "[-1e-400]",
+        "[4.9e-324]", "[0.1,0.2,0.30000000000000004]", "[123456789012345678901234567890]", "[1.7976931348623157e308]",
+        "[true,false,null]", "{\"a\":1,\"a\":2}", "{\"notes\":[null,\"x\"],\"Itch\":[null,2,null]}",
+        "\"\\u0000\"", "[\"\\ud83d\\ude00\"]", "[\"\\ud800\"]", "[\"\\udc00x\"]", "[\"\\/\\b\\f\\n\\r\\t\"]",
+        "\xEF\xBB\xBF[1]", "[\"\xC3\xA9\"]", "[\"\xC3\x28\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
+        " [1] ", "\t[1]\r\n", "[1]\x00", "[1] [2]", "[01]", "[1.]", "[.5]", "[+1]", "[1,]", "{\"a\":1,}", "[\"a\x01\"]",
+        "\"walked -0 km\"", "[NaN]", "[Infinity]", "", "null", "{}", "[]", deepest, tooDeep,
+    };
+    for (const std::string& text : texts)
+        for (const NullRule rule : {NullRule::Keep, NullRule::ZeroBeforeComma}) {
+            const auto fast = decodeJson(text, rule), library = qv::decodeJsonByLibrary(text, rule);
+            ASSERT_EQ(fast.has_value(), library.has_value()) << text;
+            if (fast) EXPECT_EQ(kinds(*fast), kinds(*library)) << text;
+        }
+}
+
 // Small and large objects alike: members keep their read order, a repeated key keeps its first
 // place and takes its last value, and a huge object decodes in time.
 TEST(JsonDecode, ObjectsKeepOrderAndTheLastOfARepeatedKey) {
