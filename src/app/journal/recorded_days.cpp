@@ -96,10 +96,25 @@ std::string journalDayText(const JournalDay& day) {
 
 std::optional<JournalDay> parseJournalDay(const Json* text) {
     if (!text || !text->is_string()) return std::nullopt;
-    JournalDay day;
-    char rest = 0;
-    if (std::sscanf(text->get<std::string>().c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &rest) != 3)
-        return std::nullopt;
+    const std::string& written = text->get_ref<const std::string&>();
+    // The form the journal writes, read at every entry, is read digit by digit; any other goes
+    // through the scan.
+    const auto digits = [&written](size_t from, size_t count) {
+        int n = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (written[i] < '0' || written[i] > '9') return -1;
+            n = n * 10 + (written[i] - '0');
+        }
+        return n;
+    };
+    JournalDay day{-1, -1, -1};
+    if (written.size() == 10 && written[4] == '-' && written[7] == '-')
+        day = {digits(0, 4), digits(5, 2), digits(8, 2)};
+    if (day.year < 0 || day.month < 0 || day.day < 0) {
+        char rest = 0;
+        if (std::sscanf(written.c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &rest) != 3)
+            return std::nullopt;
+    }
     if (day.month < 1 || day.month > 12 || day.day < 1 || day.day > 31) return std::nullopt;
     return day;
 }
@@ -191,8 +206,9 @@ bool indicatorEntered(Json& indicators, const std::string& name, const std::stri
     if (day < 1 || number == 0 || !indicators.is_array()) return false;
     const JournalDay date{expectedYear(now, month), number, day};
     bool changed = false;
+    static const std::string kNameKey = "name";
     for (Json& definition : indicators) {
-        const Json* field = qv::member(definition, "name");
+        const Json* field = qv::member(definition, kNameKey);
         if (!field || !field->is_string() || field->get_ref<const std::string&>() != name) continue;
         const auto added = parseJournalDay(qv::member(definition, kAddedOnKey));
         if (!added || !(date < *added)) continue;

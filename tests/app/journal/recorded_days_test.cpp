@@ -55,6 +55,30 @@ protected:
 
 // A journal first started on the 5th: the days before hold what the journal filled in; the one
 // entry of the 5th makes every indicator of that day recorded with what its control showed.
+// The day an indicator was added, as the journal writes it and as an older or hand-edited file
+// may hold it.
+TEST(JournalDayText, ReadsTheWrittenFormAndRefusesWhatNamesNoDay) {
+    const struct {
+        Json text;
+        std::optional<app::JournalDay> day;
+    } cases[] = {
+        {"2027-03-15", app::JournalDay{2027, 3, 15}},
+        {"2024-02-29", app::JournalDay{2024, 2, 29}},
+        {"2027-3-5", app::JournalDay{2027, 3, 5}},
+        {"2027-13-01", std::nullopt},
+        {"2027-03-00", std::nullopt},
+        {"2027-03-32", std::nullopt},
+        {"2027-0a-15", std::nullopt},
+        {"2027-03-15x", std::nullopt},
+        {"2027/03/15", std::nullopt},
+        {"", std::nullopt},
+        {20270315, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::parseJournalDay(&c.text), c.day) << c.text.dump();
+    EXPECT_EQ(app::parseJournalDay(nullptr), std::nullopt);
+    EXPECT_EQ(app::journalDayText({2027, 3, 5}), "2027-03-05");
+}
+
 TEST_F(RecordedDaysTest, FirstStartMidMonthRecordsOnlyTheDaysWithAnEntry) {
     app::Journal& a = journal("2027-03-05 10:00");
     showDay(a);  // days 1..5 filled with 0 and false
