@@ -1,7 +1,9 @@
 // How the mail export, the report and the start-up grow with what the user put in: the number of
 // indicators (40 to 3,000) and the length of one text (1,000 to 100,000 characters: the graph
 // header, a division's name, one word of today's note). Each should grow about linearly: twice the
-// indicators or twice the characters, about twice the time.
+// indicators or twice the characters, about twice the time. The leading-indicator analysis is the
+// exception: it pairs each indicator with every other, so it grows with the square of their
+// number; the export and the report are also measured without it, and it alone per pair.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -195,6 +197,9 @@ void BM_ExportByDivisionNameLength(benchmark::State& state) {
 void BM_ReportByDivisionNameLength(benchmark::State& state) {
     reportOnce(state, {.divisionNameLength = static_cast<size_t>(state.range(0))});
 }
+void BM_ReportByHeaderLength(benchmark::State& state) { reportOnce(state, {.headerLength = static_cast<size_t>(state.range(0))}); }
+void BM_ExportByNoteWordLength(benchmark::State& state) { exportOnce(state, {.noteWordLength = static_cast<size_t>(state.range(0))}); }
+void BM_ReportByNoteWordLength(benchmark::State& state) { reportOnce(state, {.noteWordLength = static_cast<size_t>(state.range(0))}); }
 void BM_StartUpByNoteWordLength(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,6 +227,9 @@ BENCHMARK(BM_LeadingIndicatorAnalysisByIndicators)->Apply(byIndicators);
 BENCHMARK(BM_ExportByHeaderLength)->Apply(byCharacters);
 BENCHMARK(BM_ExportByDivisionNameLength)->Apply(byCharacters);
 BENCHMARK(BM_ReportByDivisionNameLength)->Apply(byCharacters);
+BENCHMARK(BM_ReportByHeaderLength)->Apply(byCharacters);
+BENCHMARK(BM_ExportByNoteWordLength)->Apply(byCharacters);
+BENCHMARK(BM_ReportByNoteWordLength)->Apply(byCharacters);
 BENCHMARK(BM_StartUpByNoteWordLength)->Apply(byCharacters);
 
 }  // namespace
