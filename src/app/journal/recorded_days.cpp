@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <tuple>
 
 #include "app/journal/journal_state.h"
@@ -193,9 +194,14 @@ bool markDayRecorded(Json& didata, Json& indicators, const std::string& month, c
 }
 
 bool dayListed(const Json& divisionRecord, int day) {
-    const Json* days = qv::member(divisionRecord, kRecordedDaysKey);
-    if (!days || !days->is_array()) return false;
-    for (const Json& held : *days)
+    if (!divisionRecord.is_object()) return false;
+    // Asked at every entry: the list is looked for from the end of the record, where it was added
+    // after the day lists.
+    constexpr std::string_view key = kRecordedDaysKey;
+    const auto& members = divisionRecord.get_ref<const Json::object_t&>();
+    const auto found = std::find_if(members.rbegin(), members.rend(), [&key](const auto& m) { return m.first == key; });
+    if (found == members.rend() || !found->second.is_array()) return false;
+    for (const Json& held : found->second)
         if (held.is_number() && held.get<double>() == day) return true;
     return false;
 }
