@@ -38,11 +38,21 @@ void useScaleIndependentMetrics(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// The first faces a thread lays out (the first screen's): later ones are not kept, so a long run
+// that fits texts to many sizes pays nothing for the record.
+constexpr size_t kFacesKept = 64;
 thread_local std::vector<FontFace> laidOut;
+
+void noteFaceLaidOut(const std::string& font, double size) {
+    if (laidOut.size() >= kFacesKept) return;
+    for (const FontFace& face : laidOut)
+        if (face.size == size && face.font == font) return;
+    laidOut.push_back({font, size});
+}
 
 void configureLayout(PangoLayout* layout, const std::string& text, const std::string& font, double size,
                      double wrapWidth, TextAlign align) {
-    if (std::find(laidOut.begin(), laidOut.end(), FontFace{font, size}) == laidOut.end()) laidOut.push_back({font, size});
+    noteFaceLaidOut(font, size);
     PangoFontDescription* description = describeFont(font, size);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);

@@ -37,7 +37,8 @@ void warmUpFontFaces(const std::vector<FontFace>& faces);
 // The faces the set-up thread laid out so far.
 std::vector<FontFace> warmedUpFontFaces();
 
-// The faces laid out on the calling thread since the last clearFacesLaidOut, in first-use order.
+// The faces laid out on the calling thread since the last clearFacesLaidOut, in first-use order
+// (the first 64).
 std::vector<FontFace> facesLaidOut();
 void clearFacesLaidOut();
 
