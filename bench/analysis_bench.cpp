@@ -1,9 +1,9 @@
 // The analysis at its heaviest: 40 indicators (every fifth yes/no) over twelve months, one day in
-// ten with nothing recorded. One whole analysis from the month data (histories built, five passes with
-// the effective pairs of each test, p-values, their correction over the screen, ranking) in each
-// direction; it must stay under a millisecond. Then the target list of 200 indicators: built under
-// 20 ms, dragged under 8 ms a frame; the result overlay and the detail of a result, each within a
-// frame.
+// ten with nothing recorded (and, for comparison, every day recorded). One whole analysis from the
+// month data (histories built, five passes with the effective pairs of each test, p-values, their
+// correction over the screen, ranking) in each direction; it must stay under a millisecond. Then
+// the target list of 200 indicators: built under 20 ms, dragged under 8 ms a frame; the result
+// overlay and the detail of a result, each within a frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,13 +42,15 @@ struct Year {
     testsupport::PlatformParts parts{"2027-12-31 21:00"};
     std::unique_ptr<app::App> journal;
 
-    Year() {
+    Year() : Year(false) {}
+    // Twelve months of every indicator in division R of the journal's data; everyDay records
+    // every day, as the year the analysis was measured on before days were told apart.
+    explicit Year(bool everyDay) {
         journal = std::make_unique<app::App>(parts.platform(), app::BuildSettings{});
         journal->QV.DEBUG = false;
-        fill(*journal);
+        fill(*journal, everyDay);
     }
-    // Twelve months of every indicator in division R of the journal's data.
-    static void fill(app::App& journal) {
+    static void fill(app::App& journal, bool everyDay = false) {
         journal.BB.DIV = "R";
         journal.dailyIndicators = indicators();
         uint32_t seed = 12345;
@@ -58,7 +60,7 @@ struct Year {
             // One day in ten has nothing recorded.
             Json recorded = Json::array();
             for (int day = 1; day <= 31; ++day)
-                if (next() % 10 != 0) recorded.push_back(day);
+                if (next() % 10 != 0 || everyDay) recorded.push_back(day);
             record[app::kRecordedDaysKey] = recorded;
             for (int i = 0; i < kIndicators; ++i) {
                 Json list = Json::array();
@@ -70,8 +72,8 @@ struct Year {
     }
 };
 
-void analysis(benchmark::State& state, const char* direction) {
-    Year year;
+void analysis(benchmark::State& state, const char* direction, bool everyDay = false) {
+    Year year(everyDay);
     int rows = 0;
     for (auto _ : state) {
         const app::CorrelAnalysis result = app::showBestPredictor(*year.journal, "Indicator 1", direction);
@@ -84,6 +86,9 @@ void analysis(benchmark::State& state, const char* direction) {
 void BM_AnalysisForwards(benchmark::State& state) { analysis(state, "forwards"); }
 void BM_AnalysisBackwards(benchmark::State& state) { analysis(state, "backwards"); }
 BENCHMARK(BM_AnalysisForwards)->Unit(benchmark::kMicrosecond);
+// The year with no gaps, to set beside the analysis as it was before recorded days were kept.
+void BM_AnalysisForwardsEveryDay(benchmark::State& state) { analysis(state, "forwards", true); }
+BENCHMARK(BM_AnalysisForwardsEveryDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnalysisBackwards)->Unit(benchmark::kMicrosecond);
 
 // Its two halves: the histories read into numbers, and the five passes with ranking and p-values.

@@ -324,12 +324,33 @@ std::array<double, 2> lagOne(std::span<const double> x, std::span<const double> 
 // packed together, whether each follows the one before by one day, and scaled copies for columns
 // too huge or tiny to square.
 struct TestScratch {
-    std::vector<double> later, earlier, next, scaledLater, scaledEarlier;
+    std::vector<double> later, earlier, next, ones, scaledLater, scaledEarlier;
 };
 
-// r, the effective number of pairs and p of one window's measured pairs.
-std::optional<CorrelResult> testWindow(const PairWindow& w, TestScratch& scratch) {
+std::optional<CorrelResult> testPairs(std::span<const double> x, std::span<const double> y, std::span<const double> next,
+                                      TestScratch& scratch);
+
+// Whether every day up to the series' last measurement holds one: then each window it takes part
+// in is tested as it stands, with nothing to pack.
+bool gapFree(const CorrelSeries& series) {
+    const auto end = series.values.begin() + std::min<ptrdiff_t>(series.last, static_cast<ptrdiff_t>(series.values.size()));
+    return std::none_of(series.values.begin(), end, [](double v) { return std::isnan(v); });
+}
+
+std::vector<bool> gapFreeOfEach(const std::vector<CorrelSeries>& series) {
+    std::vector<bool> whole;
+    whole.reserve(series.size());
+    for (const CorrelSeries& s : series) whole.push_back(gapFree(s));
+    return whole;
+}
+
+// r, the effective number of pairs and p of one window's measured pairs (gapFree: all of them).
+std::optional<CorrelResult> testWindow(const PairWindow& w, bool gapFree, TestScratch& scratch) {
     const size_t length = w.later.size();
+    if (gapFree) {
+        if (scratch.ones.size() < length) scratch.ones.assign(length, 1.0);
+        return testPairs(w.later, w.earlier, {scratch.ones.data(), length}, scratch);
+    }
     if (scratch.later.size() < length) {
         scratch.later.resize(length);
         scratch.earlier.resize(length);
@@ -347,8 +368,12 @@ std::optional<CorrelResult> testWindow(const PairWindow& w, TestScratch& scratch
         used += take;
         previousUsed = take;
     }
-    const std::span<const double> x(scratch.later.data(), used), y(scratch.earlier.data(), used),
-        next(scratch.next.data(), used);
+    return testPairs({scratch.later.data(), used}, {scratch.earlier.data(), used}, {scratch.next.data(), used}, scratch);
+}
+
+// The test of measured pairs x, y; next[i] is 1 when pair i follows pair i - 1 by one day.
+std::optional<CorrelResult> testPairs(std::span<const double> x, std::span<const double> y, std::span<const double> next,
+                                      TestScratch& scratch) {
     Scale sx, sy;
     const double r = scaledPearson(x, y, sx, sy);
     if (std::isnan(r)) return std::nullopt;
@@ -397,9 +422,11 @@ CorrelPairs correlPairs(const CorrelSeries& selected, const CorrelSeries& other,
 namespace {
 
 // repeatCorrel with the series on tooCorrel also marked by their place in the list (excluded),
-// so that a pair costs no search of the names.
-std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
-                                         bool backwards, std::vector<std::string>& tooCorrel, std::vector<char>& excluded) {
+// so that a pair costs no search of the names, and the gapFree of each series worked out once for
+// all passes (whole[i] of series[i], selectedWhole of selected).
+std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool selectedWhole, const std::vector<CorrelSeries>& series,
+                                         const std::vector<bool>& whole, int k, bool backwards,
+                                         std::vector<std::string>& tooCorrel, std::vector<char>& excluded) {
     std::vector<CorrelResult> results;
     excluded.resize(series.size());
     TestScratch scratch;
@@ -408,7 +435,7 @@ std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, const std
         if (excluded[listed] || other.name == selected.name) continue;
         const PairWindow w = pairWindow(selected, other, k, backwards);
         if (w.later.empty()) continue;
-        std::optional<CorrelResult> result = testWindow(w, scratch);
+        std::optional<CorrelResult> result = testWindow(w, selectedWhole && whole[listed], scratch);
         if (!result) continue;
         result->name = other.name;
         result->listed = static_cast<int>(listed);
@@ -431,7 +458,7 @@ std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::
     std::vector<char> excluded;
     excluded.reserve(series.size());
     for (const CorrelSeries& s : series) excluded.push_back(named.count(s.name) ? 1 : 0);
-    return passOverSeries(selected, series, k, backwards, tooCorrel, excluded);
+    return passOverSeries(selected, gapFree(selected), series, gapFreeOfEach(series), k, backwards, tooCorrel, excluded);
 }
 
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
@@ -533,9 +560,11 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
             break;
         }
     std::vector<char> excluded(series.size(), 0);  // the series on tooCorrel, by place
+    const std::vector<bool> whole = gapFreeOfEach(series);
+    const bool targetWhole = gapFree(*target);
     for (int k = 0; k < kCorrelPasses; ++k) {
         auto& tests = analysis.tests[static_cast<size_t>(k)];
-        tests = passOverSeries(*target, series, k, backwards, analysis.tooCorrel, excluded);
+        tests = passOverSeries(*target, targetWhole, series, whole, k, backwards, analysis.tooCorrel, excluded);
         std::erase_if(tests, [](const CorrelResult& r) { return r.count < kRankedPairs; });
         auto& ranked = analysis.passes[static_cast<size_t>(k)];
         ranked = rankCorrel(tests);

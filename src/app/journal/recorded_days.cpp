@@ -399,10 +399,16 @@ Json RecordedDays::valueOf(const Reading& reading, const Json* entry) {
     return qv::numberJson(reading.base);
 }
 
-double RecordedDays::numberOf(const Reading& reading, const Json* entry) {
-    if (reading.yesno) return isYes(entry) ? 1 : 0;
-    if (!entry) return reading.base;
+namespace {
+
+// numberOf, in this file so the walk over a month's days takes it in line.
+inline double numberOfEntry(const RecordedDays::Reading& reading, const Json* entry) {
     constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    if (reading.yesno) {
+        if (entry && entry->is_boolean()) return entry->get_ref<const Json::boolean_t&>() ? 1 : 0;
+        return isYes(entry) ? 1 : 0;
+    }
+    if (!entry) return reading.base;
     // By the stored kind directly: this runs for every day of every history the analysis reads.
     switch (entry->type()) {
         case Json::value_t::number_integer: return static_cast<double>(entry->get_ref<const Json::number_integer_t&>());
@@ -419,19 +425,23 @@ double RecordedDays::numberOf(const Reading& reading, const Json* entry) {
     }
 }
 
+}  // namespace
+
+double RecordedDays::numberOf(const Reading& reading, const Json* entry) { return numberOfEntry(reading, entry); }
+
 int RecordedDays::appendNumbers(const Reading& reading, const Json* list, const std::vector<bool>& held, int first, int days,
                                 std::vector<double>& numbers) {
     constexpr double kNotRecorded = std::numeric_limits<double>::quiet_NaN();
+    const size_t start = numbers.size();
+    numbers.resize(start + static_cast<size_t>(std::max(days, 0)), kNotRecorded);
+    double* const out = numbers.data() + start;
     const Json::array_t* array = list && list->is_array() ? &list->get_ref<const Json::array_t&>() : nullptr;
     int last = 0;
-    for (int day = 1; day <= days; ++day) {
-        if (!held[static_cast<size_t>(day)] || day < first) {
-            numbers.push_back(kNotRecorded);
-            continue;
-        }
+    for (int day = std::max(first, 1); day <= days; ++day) {
+        if (!held[static_cast<size_t>(day)]) continue;
         const Json* entry = array ? (static_cast<size_t>(day) <= array->size() ? &(*array)[static_cast<size_t>(day - 1)] : nullptr)
                                   : list ? dayEntry(*list, day) : nullptr;
-        numbers.push_back(numberOf(reading, entry));
+        out[day - 1] = numberOfEntry(reading, entry);
         last = day;
     }
     return last;
@@ -482,10 +492,22 @@ RecordedDays::MonthColumns RecordedDays::Walk::month(const std::string& month, c
     const MonthDivision& days = recorded_.monthDivision(month, division);
     columns.days = &days.days;
     columns.lists.assign(names_.size(), nullptr);
-    if (record && record->is_object())
-        for (auto member = record->begin(); member != record->end(); ++member)
-            if (const auto place = places_.find(member.key()); place != places_.end() && !columns.lists[place->second])
-                columns.lists[place->second] = &member.value();
+    if (record && record->is_object()) {
+        // A record holds its lists in the order the indicators were added, mostly the order of
+        // names: each member is first compared with the name after the last one found.
+        size_t expected = 0;
+        for (auto member = record->begin(); member != record->end(); ++member) {
+            const std::string& key = member.key();
+            size_t place = names_.size();
+            if (expected < names_.size() && names_[expected] == key)
+                place = firstPlaces_[expected];
+            else if (const auto found = places_.find(key); found != places_.end())
+                place = found->second;
+            if (place == names_.size()) continue;
+            if (!columns.lists[place]) columns.lists[place] = &member.value();
+            expected = place + 1;
+        }
+    }
     columns.firstDays.reserve(names_.size());
     for (size_t i = 0; i < names_.size(); ++i) {
         columns.lists[i] = columns.lists[firstPlaces_[i]];
