@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -286,10 +287,12 @@ private:
     // Printable ASCII without quotes or backslashes is its own JSON text; anything else is escaped
     // (and broken UTF-8 replaced) by the serializer.
     void text(const std::string& t) {
-        const bool verbatim = std::all_of(t.begin(), t.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
-        });
+        static constexpr std::array<bool, 256> kStandsForItself = [] {
+            std::array<bool, 256> table{};
+            for (int c = 0x20; c < 0x7f; ++c) table[static_cast<size_t>(c)] = c != '"' && c != '\\';
+            return table;
+        }();
+        const bool verbatim = std::all_of(t.begin(), t.end(), [](char c) { return kStandsForItself[static_cast<unsigned char>(c)]; });
         if (verbatim) {
             out_ += '"';
             out_ += t;

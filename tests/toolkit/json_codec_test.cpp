@@ -215,8 +215,13 @@ TEST(JsonEncode, IndentedTextIsByteForByteWhatEachValueDumpedAloneGives) {
         const Json month = monthOfYear(m);
         ASSERT_EQ(qv::encodeIndented(month), dumpedOneByOne(month) + "\n") << "month " << m;
     }
-    // Lone values and empty containers at the top.
-    for (const Json& v : {Json(nullptr), Json(0.1), Json("x\ty"), Json::array(), Json::object(), Json::array({Json::array()})})
+    // Lone values and empty containers at the top; lists whose plain values are followed by a
+    // list or a map (after more than a buffer of them, too) are not written on one line.
+    Json longThenNested = Json::array();
+    for (int i = 0; i < 300; ++i) longThenNested.push_back(i % 3 ? Json(i) : Json("t"));
+    longThenNested.push_back(Json{{"a", 1}});
+    for (const Json& v : {Json(nullptr), Json(0.1), Json("x\ty"), Json::array(), Json::object(), Json::array({Json::array()}),
+                          Json::array({1, "x\u007f", false, Json::array({2})}), longThenNested})
         EXPECT_EQ(qv::encodeIndented(v), dumpedOneByOne(v) + "\n") << v.dump();
 }
 
