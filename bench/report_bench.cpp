@@ -126,13 +126,16 @@ BENCHMARK(BM_ThreeMonthReportBetweenFrames)->Unit(benchmark::kMillisecond)->Iter
 
 // The longest single piece of work the slices are made of: no slice can be shorter than it.
 // Beside it, the longest of each kind: planning (before the pages are known), building and
-// drawing pages, and ending one.
+// drawing pages, and ending one; and the start, in the frame of the tap (the journal's data
+// copied, the divisions' headings fitted, the plan's steps laid out).
 void BM_ThreeMonthReportLongestStep(benchmark::State& state) {
     Journal j;
-    double longest = 0, planning = 0, drawing = 0, ending = 0;
+    double longest = 0, planning = 0, drawing = 0, ending = 0, starting = 0;
     int steps = 0;
     for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
         app::ReportMaker maker(*j.journal, app::ReportPeriod::Months3, engine::a4Paper());
+        starting = std::max(starting, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         for (bool more = true; more; ++steps) {
             double& kind = maker.pagesPlanned() == 0 ? planning : maker.nextStepEndsPage() ? ending : drawing;
             const Clock::time_point start = Clock::now();
@@ -146,6 +149,7 @@ void BM_ThreeMonthReportLongestStep(benchmark::State& state) {
     state.counters["longest_planning_step_ms"] = planning;
     state.counters["longest_drawing_step_ms"] = drawing;
     state.counters["longest_page_end_ms"] = ending;
+    state.counters["start_ms"] = starting;
     state.counters["steps"] = steps / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ThreeMonthReportLongestStep)->Unit(benchmark::kMillisecond)->Iterations(3);

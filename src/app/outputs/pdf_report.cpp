@@ -80,6 +80,10 @@ struct ReportMaker::Impl {
 };
 
 void ReportMaker::Impl::plan() {
+    // The journal's months are copied first, one a step: a year of them is more than a frame's work.
+    if (app.BB.didata.is_object())
+        for (auto month = app.BB.didata.begin(); month != app.BB.didata.end(); ++month)
+            tasks.push_back([this, key = month.key()] { sheet.data->copyMonth(app.BB.didata, key); });
     const size_t count = sheet.data->names.size();
     const std::vector<size_t> rowsOfPages = balancedGraphRows(count, kReportGraphRows);
     // The sheet's divisions stay where they are while the report is made.

@@ -207,7 +207,7 @@ ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& 
     sheet.periodLine = periodText(sheet.days);
     sheet.header = qv::textOr(qv::member(app.lobal, "headerText"), "");
     sheet.made = dayText({now.year, now.month, now.day}) + " at " + now.hhmm();
-    sheet.data = std::make_shared<const ReportData>(app.BB.didata, app.dailyIndicators, now);
+    sheet.data = std::make_shared<ReportData>(app.dailyIndicators, now);
     // Measured once: whether it fits a footer is asked on every page.
     sheet.headerWidth = sheet.header.find('\n') == std::string::npos ? widthOf(sheet.header, kRegular, kFooterSize)
                                                                        : std::numeric_limits<double>::infinity();
@@ -227,8 +227,12 @@ ReportSheet reportSheet(App& app, ReportPeriod period, const engine::PaperSize& 
     return sheet;
 }
 
-ReportData::ReportData(Json months, Json definitions, const engine::LocalDateTime& now)
-    : didata(std::move(months)), indicators(std::move(definitions)), recorded(didata, indicators, now) {
+void ReportData::copyMonth(const Json& journalData, const std::string& month) {
+    if (const Json* record = qv::member(journalData, month)) didata[month] = *record;
+}
+
+ReportData::ReportData(Json definitions, const engine::LocalDateTime& now)
+    : indicators(std::move(definitions)), recorded(didata, indicators, now) {
     if (!indicators.is_array()) return;
     names.reserve(indicators.size());
     for (const Json& definition : indicators) names.push_back(qv::textOr(qv::member(definition, "name"), ""));

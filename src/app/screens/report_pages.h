@@ -18,19 +18,23 @@ class App;
 
 // The journal's data as they stood when the report began. Every page reads these, so the pages
 // agree with each other while the user goes on recording between two of the report's steps, and
-// one reader of recorded days (with what it has looked up) serves the whole report.
+// one reader of recorded days (with what it has looked up) serves the whole report. The
+// definitions are copied at once; the months a step each (copyMonth), before anything is read.
 struct ReportData {
-    ReportData(Json months, Json definitions, const engine::LocalDateTime& now);
+    ReportData(Json definitions, const engine::LocalDateTime& now);
     ReportData(const ReportData&) = delete;
     ReportData& operator=(const ReportData&) = delete;
-    const Json didata, indicators;
+    // The month of the journal's data named month (when there still is one) into the copy.
+    void copyMonth(const Json& journalData, const std::string& month);
+    Json didata = Json::object();
+    const Json indicators;
     std::vector<std::string> names;  // of each indicator, by its place in the list
     RecordedDays recorded;
 };
 
 // What every page of one report shows, gathered once when the report starts.
 struct ReportSheet {
-    std::shared_ptr<const ReportData> data;
+    std::shared_ptr<ReportData> data;
     engine::PaperSize paper;
     ReportPeriod period = ReportPeriod::Month;
     std::vector<CalendarDay> days;

@@ -13,6 +13,7 @@
 
 #include "app/outputs/pdf_report.h"
 #include "app/screens/report_pages.h"
+#include "engine/render/pdf_document.h"
 #include "engine/pixel_checks.h"
 #include "support/command_output.h"
 #include "support/home_fixture.h"
@@ -182,6 +183,30 @@ TEST_F(ReportTest, MadeInSlicesBetweenFrames) {
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
     EXPECT_EQ(progress.back(), std::make_pair(result->pages, result->pages));
     EXPECT_EQ(pdfInfo(result->path, "Pages"), std::to_string(result->pages));
+}
+
+// The user goes on recording while the report is made between frames: once its first steps have
+// copied the journal's data, every page shows them as they were then, whatever the records
+// became in between (a day's value changed, the division's record grown by many lists, a month
+// gone).
+TEST_F(ReportTest, PagesShowTheDataAsTheyWereWhenTheReportBegan) {
+    putDocument("wendleDat_Mar.json", Json({{"R", {{"timeDivName", "All day"}, {"Pain", {4, 7, 5}}}}}).dump());
+    app::App& a = start("2027-03-03 20:00", Json::array({{{"name", "Pain"}, {"itype", "numeric"}, {"max", 10}}}));
+    app::ReportMaker maker(a, app::ReportPeriod::Month, engine::a4Paper());
+    while (maker.pagesPlanned() == 0 && maker.step()) {
+    }
+    a.BB.didata["Mar"]["R"]["Pain"][1] = 9;
+    for (int i = 0; i < 200; ++i) a.BB.didata["Mar"]["R"]["Extra " + std::to_string(i)] = Json::array({1, 2, 3});
+    while (maker.step()) {
+        a.BB.didata["Mar"]["R"]["Pain"][0] = 1;
+        a.BB.didata.erase("Feb");
+    }
+    const std::unique_ptr<engine::PdfDocument> document = maker.takeDocument();
+    ASSERT_TRUE(document) << maker.error();
+    const std::filesystem::path pdf = folders->temporary() / maker.fileName();
+    ASSERT_EQ(app::endAndWriteReport(*document, pdf), "");
+    const std::string layout = pdfText(pdf, "-layout");
+    EXPECT_TRUE(std::regex_search(layout, std::regex("Mon 1 Mar\\s+4\\s*\n\\s*Tue 2 Mar\\s+7\\s*\n\\s*Wed 3 Mar\\s+5"))) << layout;
 }
 
 const std::string kHeadache = "\u05DB\u05D0\u05D1 \u05E8\u05D0\u05E9";
