@@ -85,8 +85,8 @@ struct Runs {
     }
 };
 
-// Each iteration runs the program and the three yardsticks back to back, so a busy machine slows
-// all four alike. The goals: a year's start-up at most 1.5x the bare read and parse (ratio), a
+// Each iteration runs the program and the four yardsticks back to back, so a busy machine slows
+// all alike. The goals: a year's start-up at most 1.5x the bare read and parse (ratio), a
 // month's at most 1.25x the floor (app_to_floor), and the floor lower than the floor as the
 // program started before (floor_to_before).
 void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
@@ -103,22 +103,23 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     };
     const std::vector<std::string> app = startUp(other ? other : ROZAZED_BINARY), earlier = startUp(before ? before : "");
     const std::vector<std::string> yardstick = {READ_AND_PARSE_BINARY, documents};
+    const std::vector<std::string> plainYardstick = {READ_AND_PARSE_BINARY, "--plain", documents};
     // The exit writes the indicator list and the months in memory of the current and the previous.
     std::vector<std::string> exitFiles = {"indicators_data.json", "wendleDat_Mar.json"};
     if (months == 12) exitFiles.push_back("wendleDat_Feb.json");
     std::vector<std::string> floor = {FONTS_READ_AND_PARSE_BINARY, documents}, floorBefore = {FONTS_READ_AND_PARSE_BINARY, "--as-before", documents};
     floor.insert(floor.end(), exitFiles.begin(), exitFiles.end());
     floorBefore.insert(floorBefore.end(), exitFiles.begin(), exitFiles.end());
-    std::vector<const std::vector<std::string>*> programs = {&app, &yardstick, &floor, &floorBefore};
+    std::vector<const std::vector<std::string>*> programs = {&app, &yardstick, &floor, &floorBefore, &plainYardstick};
     if (before) programs.push_back(&earlier);
     for (const auto* program : programs)  // the first start settles the files
         if (run(*program).wall < 0) {
             state.SkipWithError(("the program or a yardstick failed: " + program->front()).c_str());
             return;
         }
-    Runs runs[5];
+    Runs runs[6];
     for (auto _ : state) {
-        Took took[5];
+        Took took[6];
         for (size_t i = 0; i < programs.size(); ++i) took[i] = run(*programs[i]);
         for (size_t i = 0; i < programs.size(); ++i)
             if (took[i].wall < 0) {
@@ -128,10 +129,14 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
         for (size_t i = 0; i < programs.size(); ++i) runs[i].add(took[i]);
         state.SetIterationTime(took[0].wall);
     }
-    const Runs &apps = runs[0], &yardsticks = runs[1], &floors = runs[2], &floorsBefore = runs[3];
+    const Runs &apps = runs[0], &yardsticks = runs[1], &floors = runs[2], &floorsBefore = runs[3], &plainYardsticks = runs[4];
     state.counters["app_ms"] = median(apps.wall) * 1e3;
     state.counters["yardstick_ms"] = median(yardsticks.wall) * 1e3;
     state.counters["ratio"] = median(apps.wall) / median(yardsticks.wall);
+    // The same read and parse into the library's plain values, whose objects are maps.
+    state.counters["plain_yardstick_ms"] = median(plainYardsticks.wall) * 1e3;
+    state.counters["plain_ratio"] = median(apps.wall) / median(plainYardsticks.wall);
+    state.counters["plain_cpu_ratio"] = median(apps.cpu) / median(plainYardsticks.cpu);
     state.counters["floor_ms"] = median(floors.wall) * 1e3;
     state.counters["floor_before_ms"] = median(floorsBefore.wall) * 1e3;
     state.counters["floor_to_before"] = median(floors.wall) / median(floorsBefore.wall);
@@ -144,11 +149,11 @@ void BM_WholeStartUpAgainstReadAndParse(benchmark::State& state) {
     state.counters["floor_before_cpu_ms"] = median(floorsBefore.cpu) * 1e3;
     state.counters["cpu_app_to_floor"] = median(apps.cpu) / median(floors.cpu);
     if (before) {
-        state.counters["before_ms"] = median(runs[4].wall) * 1e3;
-        state.counters["app_to_before"] = median(apps.wall) / median(runs[4].wall);
-        state.counters["before_cpu_ms"] = median(runs[4].cpu) * 1e3;
-        state.counters["before_ratio"] = median(runs[4].wall) / median(yardsticks.wall);
-        state.counters["before_to_floor_before"] = median(runs[4].wall) / median(floorsBefore.wall);
+        state.counters["before_ms"] = median(runs[5].wall) * 1e3;
+        state.counters["app_to_before"] = median(apps.wall) / median(runs[5].wall);
+        state.counters["before_cpu_ms"] = median(runs[5].cpu) * 1e3;
+        state.counters["before_ratio"] = median(runs[5].wall) / median(yardsticks.wall);
+        state.counters["before_to_floor_before"] = median(runs[5].wall) / median(floorsBefore.wall);
     }
     state.counters["files_MB"] = static_cast<double>(journal.bytes) / 1e6;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The yardsticks' own work: read every .json file of a folder and parse it with the journal's
-// JSON library. The count of top-level members parsed, or nothing when a file does not parse.
+// JSON library, as its ordered values (the journal's own type) or as its plain ones, whose
+// objects are maps. The count of top-level members parsed, or nothing when a file does not parse.
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -12,14 +13,14 @@
 #include <nlohmann/json.hpp>
 
 // With kept, every value parsed stays there under its file's name.
-inline std::optional<size_t> parseJsonFiles(const std::filesystem::path& folder,
-                                            std::map<std::string, nlohmann::ordered_json>* kept = nullptr) {
+template <typename JsonValue = nlohmann::ordered_json>
+std::optional<size_t> parseJsonFiles(const std::filesystem::path& folder, std::map<std::string, JsonValue>* kept = nullptr) {
     size_t values = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        auto value = nlohmann::ordered_json::parse(text, nullptr, false);
+        auto value = JsonValue::parse(text, nullptr, false);
         if (value.is_discarded()) return std::nullopt;
         values += value.size();
         if (kept) (*kept)[entry.path().filename().string()] = std::move(value);
