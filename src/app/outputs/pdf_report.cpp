@@ -400,6 +400,7 @@ struct ReportRun {
     std::filesystem::path path;
     std::future<std::string> writing;
     int pages = 0;
+    std::chrono::steady_clock::duration longestStep{};  // of those done so far
 };
 
 void pollWrite(App& app, const std::shared_ptr<ReportRun>& run) {
@@ -415,11 +416,12 @@ void pollWrite(App& app, const std::shared_ptr<ReportRun>& run) {
 void runSlice(App& app, const std::shared_ptr<ReportRun>& run) {
     const auto start = std::chrono::steady_clock::now();
     bool more = true;
-    // The end of a page comes first in a slice, never after other work.
-    bool first = true;
-    while (more && std::chrono::steady_clock::now() - start < kSliceBudget && (first || !run->maker->nextStepEndsPage())) {
+    // A further step is only begun where a step as long as the longest so far still fits the slice.
+    for (auto now = start; more && (now == start || now - start + run->longestStep < kSliceBudget);) {
         more = run->maker->step();
-        first = false;
+        const auto done = std::chrono::steady_clock::now();
+        run->longestStep = std::max(run->longestStep, done - now);
+        now = done;
     }
     if (run->onProgress) run->onProgress(run->maker->pagesDrawn(), run->maker->pagesPlanned());
     if (more) {

@@ -37,8 +37,7 @@ public:
     // Does the next small piece: planning one part, building one page or drawing it. False once
     // every page is drawn (or drawing failed).
     bool step();
-    // Whether the next step ends a page, which a caller slicing the work between frames does
-    // first in a slice.
+    // Whether the next step ends a page.
     bool nextStepEndsPage() const;
     // Pages drawn so far, and pages in all (0 until the plan is made).
     int pagesDrawn() const;
