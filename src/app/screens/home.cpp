@@ -13,6 +13,7 @@
 #include "app/screens/item_editor.h"
 #include "app/screens/lock.h"
 #include "app/screens/page_swipe.h"
+#include "app/screens/walkthrough.h"
 #include "app/screens/text_fit.h"
 #include "engine/engine.h"
 #include "toolkit/colors.h"
@@ -339,6 +340,15 @@ bool onHomeKey(const HomePtr& h, const engine::KeyEvent& event) {
     return false;
 }
 
+// As the first show decides it: the count of shows goes up before it is compared; behind a lock
+// the tour waits until the lock is open, so it is not on the first screen.
+bool walkthroughOpensOnFirstShow(const App& app) {
+    const Json* shows = qv::member(app.lobal, "experience");
+    const double before = shows && shows->is_number() ? shows->get<double>() : 0;
+    const double counted = before < 500 ? before + 1 : before;
+    return counted <= 10 && !qv::isSet(app.lobal, "interactiveHelp") && app.nav.has(screen::walkthrough);
+}
+
 }  // namespace
 
 std::vector<engine::FontFace> firstScreenFaces(const App& app) {
@@ -349,6 +359,9 @@ std::vector<engine::FontFace> firstScreenFaces(const App& app) {
     if (qv::isSet(app.lobal, "uselock")) {
         const std::vector<engine::FontFace> lock = lockScreenFaces(app);
         more.insert(more.end(), lock.begin(), lock.end());
+    } else if (walkthroughOpensOnFirstShow(app)) {
+        const std::vector<engine::FontFace> tour = walkthroughFaces(app);
+        more.insert(more.end(), tour.begin(), tour.end());
     }
     for (const engine::FontFace& face : more)
         if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);

@@ -15,7 +15,8 @@ void registerHomeScreen(App& app);
 
 // The faces the first sight of the home screen lays out at their full sizes, for the journal as
 // loaded and the rows a page holds on this screen: its title, its division name, its first page's
-// (pageFaces), and the lock screen's when it opens over it. A text too long for its room is fitted
+// (pageFaces), and the lock screen's when it opens over it, or else the walkthrough's when the
+// first show after installing opens it. A text too long for its room is fitted
 // smaller, a size only its own measure finds.
 std::vector<engine::FontFace> firstScreenFaces(const App& app);
 

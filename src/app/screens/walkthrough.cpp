@@ -20,6 +20,7 @@ constexpr int kArrows = 5;
 // The corner icons stay clear of the item editor's delete and save icons above them.
 constexpr double kArrowSize = 130, kIconSize = 100, kIconInset = 60;
 constexpr double kTextSize = 52, kSmallestText = 32;
+constexpr double kButtonTextSize = 52;  // bold
 // Arrows come back to their controls once moving controls (the sliding menu) have settled.
 constexpr int64_t kSettleMs = 350;
 const engine::Color kBoxFill = colors::kWalkBox, kBoxBorder{0.55, 0.33, 0.14, 1};
@@ -320,7 +321,7 @@ engine::GroupPtr addButton(const WalkPtr& w, const std::string& label, const std
     params.y = y;
     params.width = width;
     params.height = kIconSize;
-    params.fontSize = 52;
+    params.fontSize = kButtonTextSize;
     params.fill = fill;
     params.onTap = std::move(action);
     return qv::textButton(w->app.QV, *w->overlay, params);
@@ -409,6 +410,10 @@ void startWalkthrough(const WalkPtr& w, const std::string& rtnScene) {
 
 engine::Point arrowTip(const engine::DisplayObject& arrow) {
     return arrow.localToContent({0, -kArrowTip * arrow.localBounds().height()});
+}
+
+std::vector<engine::FontFace> walkthroughFaces(const App& app) {
+    return {{app.QV.QVvars.labelFontR, kTextSize}, {app.QV.QVvars.labelFontB, kButtonTextSize}};
 }
 
 void registerWalkthrough(App& app) {

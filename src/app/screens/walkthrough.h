@@ -2,6 +2,9 @@
 // The walkthrough: a guided tour laid over the live screens, one step at a time, each with a
 // short text and arrows pointing at the controls it names. Opened by name (screen::walkthrough)
 // with {"scope": the scene to go to at its end}.
+#include <vector>
+
+#include "engine/render/pango_layouts.h"
 #include "engine/scene/display.h"
 
 namespace app {
@@ -15,5 +18,9 @@ inline constexpr double kArrowTip = 0.40;
 engine::Point arrowTip(const engine::DisplayObject& arrow);
 
 void registerWalkthrough(App& app);
+
+// The faces the tour's first step lays out at full size: its text (fitted smaller only when too
+// long for its box) and its buttons' labels.
+std::vector<engine::FontFace> walkthroughFaces(const App& app);
 
 }  // namespace app
