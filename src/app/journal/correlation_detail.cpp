@@ -42,13 +42,16 @@ std::optional<YesNoMeans> yesNoMeans(const std::vector<double>& grouping, const 
 std::optional<CorrelDetail> correlDetail(const std::vector<CorrelSeries>& series, const CorrelAnalysis& analysis,
                                          const std::string& other, int offset) {
     if (offset < 0 || offset >= kCorrelPasses) return std::nullopt;
-    const auto& tests = analysis.tests[static_cast<size_t>(offset)];
-    const auto test = std::find_if(tests.begin(), tests.end(), [&](const CorrelResult& t) { return t.name == other; });
+    const CorrelTests& tests = analysis.tests[static_cast<size_t>(offset)];
     const auto named = [&](const std::string& name) {
         return std::find_if(series.begin(), series.end(), [&](const CorrelSeries& s) { return s.name == name; });
     };
     const auto selected = named(analysis.selected), otherSeries = named(other);
-    if (test == tests.end() || selected == series.end() || otherSeries == series.end()) return std::nullopt;
+    if (selected == series.end() || otherSeries == series.end()) return std::nullopt;
+    size_t found = 0;
+    while (found < tests.size() && series[static_cast<size_t>(tests.listed[found])].name != other) ++found;
+    if (found == tests.size()) return std::nullopt;
+    const CorrelResult test = correlTest(series, analysis, offset, found);
 
     CorrelDetail detail;
     detail.offset = offset;
@@ -62,14 +65,14 @@ std::optional<CorrelDetail> correlDetail(const std::vector<CorrelSeries>& series
     if (detail.pairs.days.empty()) return std::nullopt;
     detail.firstDay = detail.pairs.days.front() - offset;
     detail.lastDay = detail.pairs.days.back();
-    detail.result = *test;
+    detail.result = test;
     detail.comparisons = analysis.comparisons;
-    detail.interval = correlInterval(test->r, test->nEff);
+    detail.interval = correlInterval(test.r, test.nEff);
     if (detail.earlierYesNo || detail.laterYesNo) {
         // Grouped by the earlier one when both are yes/no: the days that come first.
         const bool byEarlier = detail.earlierYesNo;
         detail.means = yesNoMeans(byEarlier ? detail.pairs.earlier : detail.pairs.later,
-                                  byEarlier ? detail.pairs.later : detail.pairs.earlier, test->nEff);
+                                  byEarlier ? detail.pairs.later : detail.pairs.earlier, test.nEff);
         if (detail.means) {
             detail.means->grouping = byEarlier ? detail.earlier : detail.later;
             detail.means->measured = byEarlier ? detail.later : detail.earlier;

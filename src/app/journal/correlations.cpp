@@ -423,7 +423,8 @@ namespace {
 
 // repeatCorrel with the series on tooCorrel also marked by their place in the list (excluded),
 // so that a pair costs no search of the names, and the gapFree of each series worked out once for
-// all passes (whole[i] of series[i], selectedWhole of selected).
+// all passes (whole[i] of series[i], selectedWhole of selected). The results carry no name: a
+// name is given only to those that are shown.
 std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool selectedWhole, const std::vector<CorrelSeries>& series,
                                          const std::vector<bool>& whole, int k, bool backwards,
                                          std::vector<std::string>& tooCorrel, std::vector<char>& excluded) {
@@ -437,7 +438,6 @@ std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool sele
         if (w.later.empty()) continue;
         std::optional<CorrelResult> result = testWindow(w, selectedWhole && whole[listed], scratch);
         if (!result) continue;
-        result->name = other.name;
         result->listed = static_cast<int>(listed);
         result->p = correlPValue(result->r, result->nEff);
         result->q = result->p;
@@ -450,6 +450,12 @@ std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool sele
     return results;
 }
 
+const CorrelSeries* seriesNamed(const std::vector<CorrelSeries>& series, const std::string& name) {
+    for (const CorrelSeries& s : series)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::vector<CorrelSeries>& series, int k,
@@ -458,7 +464,10 @@ std::vector<CorrelResult> repeatCorrel(const CorrelSeries& selected, const std::
     std::vector<char> excluded;
     excluded.reserve(series.size());
     for (const CorrelSeries& s : series) excluded.push_back(named.count(s.name) ? 1 : 0);
-    return passOverSeries(selected, gapFree(selected), series, gapFreeOfEach(series), k, backwards, tooCorrel, excluded);
+    std::vector<CorrelResult> results =
+        passOverSeries(selected, gapFree(selected), series, gapFreeOfEach(series), k, backwards, tooCorrel, excluded);
+    for (CorrelResult& result : results) result.name = series[static_cast<size_t>(result.listed)].name;
+    return results;
 }
 
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
@@ -484,26 +493,70 @@ std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results) {
     return ranked;
 }
 
-void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPass) {
-    std::vector<double> p;
-    for (const CorrelAnalysis* analysis : analyses)
-        for (int k = firstPass; k < kCorrelPasses; ++k)
-            for (const CorrelResult& test : analysis->tests[static_cast<size_t>(k)]) p.push_back(test.p);
-    const std::vector<double> q = adjustedPValues(p);
-    int comparisons = 0;
-    for (double v : q) comparisons += !std::isnan(v);
+void adjustWithin(std::vector<double> family, std::span<double* const> wanted) {
+    std::erase_if(family, [](double v) { return std::isnan(v); });
+    std::sort(family.begin(), family.end());
+    std::vector<double*> order;
+    for (double* v : wanted)
+        if (std::isnan(*v)) *v = kNaN;
+        else order.push_back(v);
+    std::sort(order.begin(), order.end(), [](const double* a, const double* b) { return *a > *b; });
+    // The running minimum of adjustedPValues, from the largest p down. Equal p share one adjusted
+    // value (that of the highest rank among them), so a wanted p takes the value at the first of
+    // its equals met.
+    const double m = static_cast<double>(family.size());
+    double running = 1;
     size_t next = 0;
-    for (CorrelAnalysis* analysis : analyses) {
-        analysis->comparisons = comparisons;
-        for (int k = firstPass; k < kCorrelPasses; ++k) {
-            auto& tests = analysis->tests[static_cast<size_t>(k)];
-            for (CorrelResult& test : tests) test.q = q[next++];
-            // A pass holds each other indicator once: its ranked copy takes the test's q.
-            for (CorrelResult& shown : analysis->passes[static_cast<size_t>(k)])
-                for (const CorrelResult& test : tests)
-                    if (test.listed == shown.listed) shown.q = test.q;
-        }
+    for (size_t rank = family.size(); rank > 0 && next < order.size(); --rank) {
+        const double value = family[rank - 1];
+        running = std::min(running, value * m / static_cast<double>(rank));
+        for (; next < order.size() && *order[next] >= value; ++next) *order[next] = running;
     }
+}
+
+void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPass) {
+    size_t tests = 0;
+    for (const CorrelAnalysis* analysis : analyses)
+        for (int k = firstPass; k < kCorrelPasses; ++k) tests += analysis->tests[static_cast<size_t>(k)].size();
+    std::vector<double> p;
+    p.reserve(tests);
+    std::vector<double*> shown;
+    for (CorrelAnalysis* analysis : analyses)
+        for (int k = firstPass; k < kCorrelPasses; ++k) {
+            const CorrelTests& pass = analysis->tests[static_cast<size_t>(k)];
+            p.insert(p.end(), pass.p.begin(), pass.p.end());
+            // A pass holds each other indicator once: its ranked copy takes the test's p.
+            for (CorrelResult& result : analysis->passes[static_cast<size_t>(k)])
+                for (size_t i = 0; i < pass.size(); ++i)
+                    if (pass.listed[i] == result.listed) {
+                        result.q = pass.p[i];
+                        shown.push_back(&result.q);
+                    }
+        }
+    const int comparisons = static_cast<int>(std::count_if(p.begin(), p.end(), [](double v) { return !std::isnan(v); }));
+    for (CorrelAnalysis* analysis : analyses) analysis->comparisons = comparisons;
+    adjustWithin(std::move(p), shown);
+}
+
+CorrelResult correlTest(const std::vector<CorrelSeries>& series, const CorrelAnalysis& analysis, int k, size_t i) {
+    const CorrelTests& pass = analysis.tests[static_cast<size_t>(k)];
+    const CorrelSeries& other = series[static_cast<size_t>(pass.listed[i])];
+    const CorrelSeries* selected = seriesNamed(series, analysis.selected);
+    TestScratch scratch;
+    // Tested as the pass tested it, so every number comes out the same to the bit.
+    std::optional<CorrelResult> result =
+        selected ? testWindow(pairWindow(*selected, other, k, analysis.backwards), gapFree(*selected) && gapFree(other), scratch)
+                 : std::nullopt;
+    CorrelResult whole = result.value_or(CorrelResult{});
+    whole.name = other.name;
+    whole.listed = pass.listed[i];
+    whole.p = pass.p[i];
+    std::vector<double> family;
+    for (const CorrelTests& t : analysis.tests) family.insert(family.end(), t.p.begin(), t.p.end());
+    whole.q = whole.p;
+    double* const wanted = &whole.q;
+    adjustWithin(std::move(family), {&wanted, 1});
+    return whole;
 }
 
 std::string dataPointSentence(int shortCorrel, int longCorrel) {
@@ -553,22 +606,26 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
     analysis.selected = selected;
     analysis.backwards = backwards;
     const CorrelSeries nothing{selected, {}, 0};
-    const CorrelSeries* target = &nothing;
-    for (const CorrelSeries& s : series)
-        if (s.name == selected) {
-            target = &s;
-            break;
-        }
+    const CorrelSeries* found = seriesNamed(series, selected);
+    const CorrelSeries* target = found ? found : &nothing;
     std::vector<char> excluded(series.size(), 0);  // the series on tooCorrel, by place
     const std::vector<bool> whole = gapFreeOfEach(series);
     const bool targetWhole = gapFree(*target);
     for (int k = 0; k < kCorrelPasses; ++k) {
-        auto& tests = analysis.tests[static_cast<size_t>(k)];
-        tests = passOverSeries(*target, targetWhole, series, whole, k, backwards, analysis.tooCorrel, excluded);
-        std::erase_if(tests, [](const CorrelResult& r) { return r.count < kRankedPairs; });
+        std::vector<CorrelResult> results =
+            passOverSeries(*target, targetWhole, series, whole, k, backwards, analysis.tooCorrel, excluded);
+        std::erase_if(results, [](const CorrelResult& r) { return r.count < kRankedPairs; });
+        CorrelTests& tests = analysis.tests[static_cast<size_t>(k)];
+        tests.listed.reserve(results.size());
+        tests.p.reserve(results.size());
+        for (const CorrelResult& result : results) {
+            tests.listed.push_back(result.listed);
+            tests.p.push_back(result.p);
+        }
         auto& ranked = analysis.passes[static_cast<size_t>(k)];
-        ranked = rankCorrel(tests);
-        for (const CorrelResult& result : ranked) {
+        ranked = rankCorrel(std::move(results));
+        for (CorrelResult& result : ranked) {
+            result.name = series[static_cast<size_t>(result.listed)].name;
             analysis.shortCorrel = std::min(analysis.shortCorrel, result.count);
             analysis.longCorrel = std::max(analysis.longCorrel, result.count);
         }

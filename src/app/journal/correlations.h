@@ -39,15 +39,23 @@ struct CorrelResult {
     double q = 0;
 };
 
+// The tests of one pass: the place in the indicator list of the other indicator and p, by test.
+struct CorrelTests {
+    std::vector<int> listed;
+    std::vector<double> p;
+    size_t size() const { return p.size(); }
+};
+
 // One whole analysis of the selected indicator.
 struct CorrelAnalysis {
     std::string selected;
     bool backwards = false;  // "what does the selected one predict" rather than "what predicts it"
     // passes[k]: at most three results for offset k days, strongest |r| first.
     std::array<std::vector<CorrelResult>, kCorrelPasses> passes;
-    // tests[k]: every result of offset k with enough pairs to be ranked, in list order: the
-    // comparisons the stars are corrected for.
-    std::array<std::vector<CorrelResult>, kCorrelPasses> tests;
+    // tests[k]: every test of offset k with enough pairs to be ranked, in list order: the
+    // comparisons the stars are corrected for. Only what the correction needs is kept of each (an
+    // analysis of every indicator holds a test of every pair); correlTest gives the whole result.
+    std::array<CorrelTests, kCorrelPasses> tests;
     // How many comparisons the q of the results were adjusted over.
     int comparisons = 0;
     // Indicators whose same-day |r| exceeded 0.9, in list order.
@@ -113,8 +121,15 @@ bool rankedBefore(const CorrelResult& a, const CorrelResult& b);
 std::vector<CorrelResult> rankCorrel(std::vector<CorrelResult> results);
 
 // Benjamini-Hochberg over every test of the passes from firstPass on of all the analyses, as one
-// family: each test's and each ranked result's q becomes its adjusted p-value in that family.
+// family: each ranked result's q becomes its adjusted p-value in that family.
 void adjustForComparisons(std::span<CorrelAnalysis* const> analyses, int firstPass = 0);
+// The same for the values *wanted points at, each the p of a test of the family p (in any order):
+// each becomes its adjusted p-value, as adjustedPValues gives it, without a place kept per test.
+void adjustWithin(std::vector<double> family, std::span<double* const> wanted);
+
+// Test i of pass k of analysis over the series it was made from, whole: name, r, count, nEff and
+// p, with q adjusted over the analysis' own tests of every pass.
+CorrelResult correlTest(const std::vector<CorrelSeries>& series, const CorrelAnalysis& analysis, int k, size_t i);
 
 // "This correlation has N data points." or "These correlations have between A and B data
 // points.", followed by the warning when A is below 20; a sentence of its own when nothing was

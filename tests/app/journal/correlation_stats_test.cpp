@@ -1,6 +1,7 @@
 // What the stars claim: p on the effective number of pairs of drifting series, Benjamini-Hochberg
 // over every comparison behind a screen or the report's page, against an independent computation
 // (numpy and scipy), on journals where nothing is related and on one with a planted follower.
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,29 @@ TEST(CorrelationStats, EffectivePairsAdjustedPValuesAndIntervalsByHand) {
     EXPECT_NEAR(low, std::tanh(std::atanh(0.5) - 1.959963984540054 * 0.2), 1e-12);
     EXPECT_NEAR(high, 0.7358, 1e-4);
     EXPECT_EQ(app::correlInterval(0.5, 3), (std::array<double, 2>{-1, 1}));
+}
+
+// The correction of only the shown results, without a place kept per test, gives each the very
+// bits the correction of every test gives it: ties, zeros, ones, NaN and a random family.
+TEST(CorrelationStats, AdjustingTheShownResultsAloneKeepsEveryBit) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<double> drawn;
+    for (int i = 0; i < 2000; ++i) drawn.push_back(uniform(random) * uniform(random));
+    for (int i = 0; i < 300; ++i) drawn.push_back(drawn[random() % drawn.size()]);  // equal p
+    const std::vector<std::vector<double>> families = {
+        {0.01, 0.04, kNaN, 0.03, 0.5}, {0.02, 0.02, 0.02, 0.5, 0.02}, {0, 0, 1, 1, 0.3}, {kNaN, kNaN}, {0.7}, drawn,
+    };
+    for (const std::vector<double>& family : families) {
+        const std::vector<double> all = app::adjustedPValues(family);
+        std::vector<double> shown = family;
+        std::vector<double*> wanted;
+        for (double& v : shown) wanted.push_back(&v);
+        std::shuffle(wanted.begin(), wanted.end(), random);
+        app::adjustWithin(family, wanted);
+        for (size_t i = 0; i < family.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint64_t>(shown[i]), std::bit_cast<uint64_t>(all[i])) << family.size() << " " << i;
+    }
 }
 
 // The mean difference's interval leaves out 0 exactly when r's own test on the effective pairs
@@ -224,13 +248,14 @@ json.dump({"screens": screens, "page": page}, sys.stdout)
     // Screens: the same tests, in list order, with the same numbers.
     for (size_t s = 0; s < screens.size(); ++s) {
         const Json& rows = reference["screens"][s];
-        std::vector<const CorrelResult*> tests;
-        for (const auto& pass : screens[s].tests)
-            for (const CorrelResult& t : pass) tests.push_back(&t);
+        std::vector<CorrelResult> tests;
+        for (int k = 0; k < app::kCorrelPasses; ++k)
+            for (size_t i = 0; i < screens[s].tests[static_cast<size_t>(k)].size(); ++i)
+                tests.push_back(app::correlTest(journal, screens[s], k, i));
         ASSERT_EQ(tests.size(), rows.size()) << s;
         EXPECT_EQ(screens[s].comparisons, static_cast<int>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
-            const CorrelResult& t = *tests[i];
+            const CorrelResult& t = tests[i];
             const Json& row = rows[i];
             ASSERT_EQ(t.name, row[2].get<std::string>()) << s << " " << i;
             EXPECT_NEAR(t.r, row[3].get<double>(), 1e-12);
@@ -244,25 +269,55 @@ json.dump({"screens": screens, "page": page}, sys.stdout)
             tiny += t.p < 1e-6;
             ++compared;
         }
-        // Each ranked row carries its test's q.
-        for (int k = 0; k < app::kCorrelPasses; ++k)
-            for (const CorrelResult& shown : screens[s].passes[static_cast<size_t>(k)])
-                for (const CorrelResult& t : screens[s].tests[static_cast<size_t>(k)]) {
-                    if (t.name == shown.name) EXPECT_EQ(shown.q, t.q);
-                }
+        // Each ranked row carries its test's numbers, q included.
+        size_t first = 0;
+        for (int k = 0; k < app::kCorrelPasses; ++k) {
+            const size_t count = screens[s].tests[static_cast<size_t>(k)].size();
+            for (const CorrelResult& shown : screens[s].passes[static_cast<size_t>(k)]) {
+                int matched = 0;
+                for (size_t i = first; i < first + count; ++i)
+                    if (tests[i].name == shown.name) {
+                        EXPECT_EQ(shown.q, tests[i].q);
+                        EXPECT_EQ(shown.p, tests[i].p);
+                        EXPECT_EQ(shown.r, tests[i].r);
+                        EXPECT_EQ(shown.nEff, tests[i].nEff);
+                        EXPECT_EQ(shown.count, tests[i].count);
+                        ++matched;
+                    }
+                EXPECT_EQ(matched, 1) << shown.name;
+            }
+            first += count;
+        }
     }
     // The report's page: one family over the lagged tests of every indicator.
-    std::vector<const CorrelResult*> pageTests;
+    std::vector<std::string> pageNames;
+    std::vector<double> pageP;
     for (const CorrelAnalysis& a : page)
-        for (int k = 1; k < app::kCorrelPasses; ++k)
-            for (const CorrelResult& t : a.tests[static_cast<size_t>(k)]) pageTests.push_back(&t);
+        for (int k = 1; k < app::kCorrelPasses; ++k) {
+            const app::CorrelTests& pass = a.tests[static_cast<size_t>(k)];
+            for (size_t i = 0; i < pass.size(); ++i) {
+                pageNames.push_back(journal[static_cast<size_t>(pass.listed[i])].name);
+                pageP.push_back(pass.p[i]);
+            }
+        }
+    const std::vector<double> pageQ = app::adjustedPValues(pageP);
     const Json& pageRows = reference["page"];
-    ASSERT_EQ(pageTests.size(), pageRows.size());
+    ASSERT_EQ(pageNames.size(), pageRows.size());
     for (size_t i = 0; i < pageRows.size(); ++i) {
-        EXPECT_EQ(pageTests[i]->name, pageRows[i][2].get<std::string>());
-        EXPECT_TRUE(relative(pageTests[i]->q, pageRows[i][9])) << pageTests[i]->q << " " << pageRows[i][9];
+        EXPECT_EQ(pageNames[i], pageRows[i][2].get<std::string>());
+        EXPECT_TRUE(relative(pageQ[i], pageRows[i][9])) << pageQ[i] << " " << pageRows[i][9];
         ++compared;
     }
+    // Each row shown on the page carries its test's q in that family.
+    size_t first = 0;
+    for (const CorrelAnalysis& a : page)
+        for (int k = 1; k < app::kCorrelPasses; ++k) {
+            const app::CorrelTests& pass = a.tests[static_cast<size_t>(k)];
+            for (const CorrelResult& shown : a.passes[static_cast<size_t>(k)])
+                for (size_t i = 0; i < pass.size(); ++i)
+                    if (pass.listed[i] == shown.listed) EXPECT_EQ(shown.q, pageQ[first + i]) << shown.name;
+            first += pass.size();
+        }
     EXPECT_EQ(page.front().comparisons, static_cast<int>(pageRows.size()));
     EXPECT_GT(compared, 300);
     EXPECT_GT(tiny, 0);
