@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/json.h"
@@ -45,6 +46,14 @@ Json* tryForMonth(JournalState& app, const std::string& month, const std::string
 // "numeric" the definitions of that name are repaired. Values are never fitted between base and
 // maximum here: a recorded value stays as recorded.
 void setAllValues(JournalState& app, const std::string& name, const std::string& valueType,
+                  std::optional<int> lastDay = {}, std::optional<std::string> month = {},
+                  std::optional<std::string> division = {});
+// The places in an indicator list of the definitions of each name, for rows built many at once.
+using DefinitionPlaces = std::unordered_map<std::string, std::vector<size_t>>;
+DefinitionPlaces definitionPlaces(const Json& indicators);
+// setAllValues with the definitions of name found in places, made from app.dailyIndicators as it
+// stands: each row then costs no search of every definition.
+void setAllValues(JournalState& app, const DefinitionPlaces& places, const std::string& name, const std::string& valueType,
                   std::optional<int> lastDay = {}, std::optional<std::string> month = {},
                   std::optional<std::string> division = {});
 

@@ -96,18 +96,44 @@ Json rebuiltNotes(const Json& old, int days) {
 
 }  // namespace
 
-void setAllValues(JournalState& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
-                  std::optional<std::string> month, std::optional<std::string> division) {
+namespace {
+
+// The day list's part of setAllValues; true when the definitions of name are to be repaired.
+bool setDayList(JournalState& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
+                const std::optional<std::string>& month, const std::optional<std::string>& division) {
     const std::string M = month.value_or(app.BB.MONTH);
     const std::string D = division.value_or(app.BB.DIV);
     Json& list = dayListOf(ensureDivision(app.BB.didata, M, D), name);
     normaliseDays(list, std::min(lastDay.value_or(app.today()), kMaxDay), valueType == "yesno");
-    if (valueType != "numeric") return;
+    return valueType == "numeric";
+}
+
+}  // namespace
+
+void setAllValues(JournalState& app, const std::string& name, const std::string& valueType, std::optional<int> lastDay,
+                  std::optional<std::string> month, std::optional<std::string> division) {
+    if (!setDayList(app, name, valueType, lastDay, month, division)) return;
     // The definitions are repaired; the values stay as recorded, whatever base or maximum the
     // indicator has now (the slider and the graphs fit them where they are drawn).
     forEachDefinition(app.dailyIndicators, [&](Json& definition, const std::string& defName) {
         if (defName == name) repairLimits(definition);
     });
+}
+
+DefinitionPlaces definitionPlaces(const Json& indicators) {
+    DefinitionPlaces places;
+    if (!indicators.is_array()) return places;
+    for (size_t i = 0; i < indicators.size(); ++i)
+        if (const Json* name = qv::member(indicators[i], "name"); name && name->is_string())
+            places[name->get<std::string>()].push_back(i);
+    return places;
+}
+
+void setAllValues(JournalState& app, const DefinitionPlaces& places, const std::string& name, const std::string& valueType,
+                  std::optional<int> lastDay, std::optional<std::string> month, std::optional<std::string> division) {
+    if (!setDayList(app, name, valueType, lastDay, month, division)) return;
+    if (const auto found = places.find(name); found != places.end())
+        for (size_t i : found->second) repairLimits(app.dailyIndicators[i]);
 }
 
 void wendleCorrectKeys(JournalState& app) {

@@ -96,11 +96,11 @@ int monthDays(App& app, const std::string& month) {
 
 // The drawn division's days of the indicator at position are brought into shape (and its
 // definition repaired) before any row of the page reads them.
-void prepareRow(App& app, int position, const std::string& division) {
+void prepareRow(App& app, const DefinitionPlaces& places, int position, const std::string& division) {
     const Json& definition = app.dailyIndicators[static_cast<size_t>(position - 1)];
     if (!definition.is_object()) return;
     const std::string itype = itypeOf(definition);
-    setAllValues(app, qv::textOr(qv::member(definition, "name"), ""),
+    setAllValues(app, places, qv::textOr(qv::member(definition, "name"), ""),
                  itype == "yesno" || itype == "numeric" ? itype : "boolean", app.today(), app.currentMonth(), division);
 }
 
@@ -329,7 +329,8 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     const double lastY = centre - app.INDICOFF * k + range.count() * app.INDICOFF;
     const double clearTop = divisionNameY(m) + 45, clearBottom = m.BOTEDGE - 90 - m.modWid;
     const double shift = std::max(0.0, std::min(clearTop - (firstY - halfGraph), clearBottom - (lastY + halfGraph)));
-    for (int i = 1; i <= range.count(); ++i) prepareRow(app, range.first + i - 1, division);
+    const DefinitionPlaces places = definitionPlaces(app.dailyIndicators);
+    for (int i = 1; i <= range.count(); ++i) prepareRow(app, places, range.first + i - 1, division);
     // One reader for the page's rows, made once their data are in shape (it holds on to them).
     const RecordedDays recorded = app.store.recorded();
     for (int i = 1; i <= range.count(); ++i)

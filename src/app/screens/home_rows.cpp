@@ -346,7 +346,7 @@ void buildYesNo(const std::shared_ptr<Page>& pagePtr, engine::Group& row, const 
 }
 
 void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, int position, double y, int lastDay,
-              const RecordedDays& recorded) {
+              const RecordedDays& recorded, const DefinitionPlaces& places) {
     auto row = rows.newGroup();
     row->y = y;
     page->rows.push_back({position, row});
@@ -357,7 +357,7 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
         row->name = "row:" + name;
         const std::string itype = itypeOf(definition);
         const bool numeric = itype == "numeric", yesno = itype == "yesno";
-        if (numeric || yesno) setAllValues(app, name, itype, lastDay);
+        if (numeric || yesno) setAllValues(app, places, name, itype, lastDay);
 
         auto label = row->newText(name, kLabelLeft, 0, app.QV.QVvars.labelFontR, kLabelSize, kLabelWidth);
         label->anchorX = 0;
@@ -374,7 +374,7 @@ void buildRow(App& app, const std::shared_ptr<Page>& page, engine::Group& rows, 
         if (numeric || yesno) {
             Json& division = ensureDivision(app.BB.didata, app.BB.MONTH, app.BB.DIV);
             if (const Json* list = qv::member(division, name); !list || !list->is_array())
-                setAllValues(app, name, itype, lastDay);
+                setAllValues(app, places, name, itype, lastDay);
         }
         if (numeric) buildNumeric(page, *row, definition, name, recorded.isRecorded(app.BB.MONTH, app.BB.DIV, name, app.NUMDAY));
         if (yesno) buildYesNo(page, *row, name);
@@ -522,8 +522,9 @@ engine::GroupPtr reloadData(App& app, std::optional<int> pg) {
                                          rowsBottom(app, m), noteHeight(m));
     pageState->pitch = layout.pitch;
     const RecordedDays recorded = app.store.recorded();
+    const DefinitionPlaces places = definitionPlaces(app.dailyIndicators);
     for (int i = 0; i < range.count(); ++i)
-        buildRow(app, pageState, *rows, range.first + i, layout.firstY + i * layout.pitch, lastDay, recorded);
+        buildRow(app, pageState, *rows, range.first + i, layout.firstY + i * layout.pitch, lastDay, recorded, places);
     if (lastPage) buildNote(app, *rows, layout.noteTop);
     if (app.NUMPAGES >= 2) {
         engine::GroupPtr dots = qv::makeDots(app.QV, app.NUMPAGES, m.BOTEDGE - 45 - m.modWid, page);

@@ -44,18 +44,29 @@ TEST_F(MonthValuesTest, NumericDefinitionsAreRepaired) {
         double repairedBase, repairedMax;
     } cases[] = {{Json(10), Json(10), 10, 11}, {Json(-3), Json(5), 0, 5},     {Json(), Json(), 0, 10},
                  {Json("ab12c3"), Json("x40"), 12, 40}, {Json("none"), Json(2), 0, 2}};
-    for (const auto& c : cases) {
-        app::Journal& a = at("2027-03-01 10:00");
-        Json definition = Json{{"name", "X"}, {"itype", "numeric"}};
-        if (!c.base.is_null()) definition["baseVal"] = c.base;
-        if (!c.max.is_null()) definition["max"] = c.max;
-        a.dailyIndicators = Json::array({definition, definition});
-        app::setAllValues(a, "X", "numeric");
-        for (const Json& repaired : a.dailyIndicators) {
-            EXPECT_EQ(repaired["baseVal"], c.repairedBase) << c.base.dump();
-            EXPECT_EQ(repaired["max"], c.repairedMax) << c.max.dump();
+    // Every definition of the name, and only those, whether looked up by name in the list or in
+    // the places made once for many rows.
+    for (const bool byPlaces : {false, true})
+        for (const auto& c : cases) {
+            app::Journal& a = at("2027-03-01 10:00");
+            Json definition = Json{{"name", "X"}, {"itype", "numeric"}};
+            if (!c.base.is_null()) definition["baseVal"] = c.base;
+            if (!c.max.is_null()) definition["max"] = c.max;
+            Json other = definition;
+            other["name"] = "Y";
+            a.dailyIndicators = Json::array({definition, other, "not a definition", definition});
+            const Json untouched = other;
+            if (byPlaces)
+                app::setAllValues(a, app::definitionPlaces(a.dailyIndicators), "X", "numeric");
+            else
+                app::setAllValues(a, "X", "numeric");
+            for (const size_t i : {0, 3}) {
+                const Json& repaired = a.dailyIndicators[i];
+                EXPECT_EQ(repaired["baseVal"], c.repairedBase) << c.base.dump() << " " << byPlaces;
+                EXPECT_EQ(repaired["max"], c.repairedMax) << c.max.dump() << " " << byPlaces;
+            }
+            EXPECT_EQ(a.dailyIndicators[1], untouched) << byPlaces;
         }
-    }
 }
 
 TEST_F(MonthValuesTest, WendleCorrectKeysRebuildsListsToToday) {
