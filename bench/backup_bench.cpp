@@ -6,7 +6,6 @@
 #include <httplib.h>
 
 
-#include <chrono>
 #include <thread>
 
 #include "app/app.h"
@@ -20,13 +19,13 @@
 #include "support/engine_config.h"
 #include "support/free_port.h"
 #include "support/numeric_journal.h"
+#include "support/real_time_loop.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
 namespace {
 
 using qv::Json;
-using Clock = std::chrono::steady_clock;
 
 const auto& kMonths = testsupport::kYearMonths;
 using testsupport::numericIndicators;
@@ -60,8 +59,7 @@ struct Setup {
     RecordingBrowser* browser = nullptr;
     std::shared_ptr<app::App> journal;
     engine::Renderer renderer{std::string(ROZAZED_SOURCE_DIR) + "/assets", log};
-    Clock::time_point last = Clock::now();
-    double longestFrameMs = 0;
+    testsupport::RealTimeLoop loop{ticks, engine, renderer};
 
     Setup() {
         log.setEcho(false);
@@ -88,31 +86,12 @@ struct Setup {
             httplib::Client back("http://127.0.0.1:" + std::to_string(port));
             back.Get(location.substr(("http://127.0.0.1:" + std::to_string(port)).size()));
         });
-        runUntil([&] { return journal->network->DB->hasToken(); }, 10);
+        loop.runUntil([&] { return journal->network->DB->hasToken(); }, 10);
         visit.join();
-        runFor(500);
+        loop.runFor(500);
         qv::OverlaySlots::close(journal->QV.overlays.alertGroup);
     }
 
-    // One turn of the window's loop: the clock moves by the real time passed, then a frame.
-    void frame() {
-        const Clock::time_point start = Clock::now();
-        ticks.advance(std::chrono::duration_cast<std::chrono::milliseconds>(start - last).count());
-        last = start;
-        engine->step();
-        renderer.renderFrame(engine->root(), engine->metrics());
-        longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    bool runUntil(const std::function<bool()>& done, double limitSeconds) {
-        const Clock::time_point giveUp = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
-        while (!done() && Clock::now() < giveUp) frame();
-        return done();
-    }
-    void runFor(int ms) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) frame();
-    }
     std::string alert() const {
         std::string text;
         if (!qv::OverlaySlots::holds(journal->QV.overlays.alertGroup)) return text;
@@ -132,11 +111,11 @@ void BM_BackupOfAYear(benchmark::State& state) {
     Setup s;
     double worst = 0;
     for (auto _ : state) {
-        s.longestFrameMs = 0;
+        s.loop.longestFrameMs = 0;
         s.journal->nav.open(app::screen::backup);
-        if (!s.runUntil([&] { return !s.journal->network->backup; }, 30) || s.alert() != "Dropbox\nData sent to dropbox.")
+        if (!s.loop.runUntil([&] { return !s.journal->network->backup; }, 30) || s.alert() != "Dropbox\nData sent to dropbox.")
             state.SkipWithError(("the backup did not succeed: " + s.alert()).c_str());
-        worst = std::max(worst, s.longestFrameMs);
+        worst = std::max(worst, s.loop.longestFrameMs);
         state.PauseTiming();
         qv::OverlaySlots::close(s.journal->QV.overlays.alertGroup);
         state.ResumeTiming();
@@ -155,11 +134,11 @@ void BM_RestoreOfAYear(benchmark::State& state) {
     testsupport::TempFolders::put(s.servers.folder() / "Wendle" / "indicators_data.json", qv::encodeIndented(numericIndicators()));
     double worst = 0;
     for (auto _ : state) {
-        s.longestFrameMs = 0;
+        s.loop.longestFrameMs = 0;
         s.journal->nav.open(app::screen::reload);
-        if (!s.runUntil([&] { return !s.journal->network->restore; }, 30) || s.alert().find("Restored from Dropbox") == std::string::npos)
+        if (!s.loop.runUntil([&] { return !s.journal->network->restore; }, 30) || s.alert().find("Restored from Dropbox") == std::string::npos)
             state.SkipWithError(("the restore did not succeed: " + s.alert()).c_str());
-        worst = std::max(worst, s.longestFrameMs);
+        worst = std::max(worst, s.loop.longestFrameMs);
         state.PauseTiming();
         qv::OverlaySlots::close(s.journal->QV.overlays.alertGroup);
         state.ResumeTiming();

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/app.h"
 #include "app/lifecycle/startup.h"
@@ -19,6 +18,7 @@
 #include "engine/services/native_services.h"
 #include "support/engine_config.h"
 #include "support/numeric_journal.h"
+#include "support/real_time_loop.h"
 #include "support/temp_folders.h"
 #include "toolkit/json_codec.h"
 
@@ -41,9 +41,7 @@ struct Setup {
     std::unique_ptr<engine::NativeServices> services;
     std::shared_ptr<app::App> journal;
     engine::Renderer renderer{std::string(ROZAZED_SOURCE_DIR) + "/assets", log};
-    Clock::time_point last = Clock::now();
-    double longestFrameMs = 0;
-    int framesOverBudget = 0;  // frames over 16 ms since the last reset
+    testsupport::RealTimeLoop loop{ticks, engine, renderer};
 
     Setup() {
         log.setEcho(false);
@@ -55,27 +53,7 @@ struct Setup {
         engine = std::make_unique<engine::Engine>(testsupport::engineConfig(ticks, wall, files, log));
         services = std::make_unique<engine::NativeServices>(engine::makeNativeServices(*engine, true));
         journal = app::startJournal(*engine, nlohmann::json::object(), services.get());
-        runFor(1000);
-    }
-    void frame() {
-        const Clock::time_point start = Clock::now();
-        ticks.advance(std::chrono::duration_cast<std::chrono::milliseconds>(start - last).count());
-        last = start;
-        engine->step();
-        renderer.renderFrame(engine->root(), engine->metrics());
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        longestFrameMs = std::max(longestFrameMs, ms);
-        if (ms > 16) ++framesOverBudget;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    bool runUntil(const std::function<bool()>& done, double limitSeconds) {
-        const Clock::time_point giveUp = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
-        while (!done() && Clock::now() < giveUp) frame();
-        return done();
-    }
-    void runFor(int ms) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) frame();
+        loop.runFor(1000);
     }
     ~Setup() {
         journal.reset();
@@ -91,20 +69,20 @@ void BM_MailExportOfAFullJournal(benchmark::State& state) {
     for (auto _ : state) {
         s.files.remove(engine::Folder::Temporary, "wendleDat_Mar15.zip");
         s.files.remove(engine::Folder::Temporary, "outgoing_mail.eml");
-        s.longestFrameMs = 0;
-        s.framesOverBudget = 0;
+        s.loop.longestFrameMs = 0;
+        s.loop.framesOverBudget = 0;
         // The tap is handled inside a frame, as the window's menu tap is.
         s.engine->post([&] { s.journal->nav.open(app::screen::email); });
-        if (!s.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "wendleDat_Mar15.zip"); }, 60))
+        if (!s.loop.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "wendleDat_Mar15.zip"); }, 60))
             state.SkipWithError("the archive was not made");
-        worst = std::max(worst, s.longestFrameMs);
-        s.longestFrameMs = 0;
+        worst = std::max(worst, s.loop.longestFrameMs);
+        s.loop.longestFrameMs = 0;
         // The message is written whole (atomically) just before it is handed over.
-        if (!s.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "outgoing_mail.eml"); }, 30))
+        if (!s.loop.runUntil([&] { return s.files.exists(engine::Folder::Temporary, "outgoing_mail.eml"); }, 30))
             state.SkipWithError("the message was not handed over");
-        worst = std::max(worst, s.longestFrameMs);
-        worstAfterArchive = std::max(worstAfterArchive, s.longestFrameMs);
-        overBudget += s.framesOverBudget;
+        worst = std::max(worst, s.loop.longestFrameMs);
+        worstAfterArchive = std::max(worstAfterArchive, s.loop.longestFrameMs);
+        overBudget += s.loop.framesOverBudget;
         state.PauseTiming();
         // What the message would cost the loop if it were composed there: the archive read,
         // encoded and the message written in one go.
@@ -114,7 +92,7 @@ void BM_MailExportOfAFullJournal(benchmark::State& state) {
         s.files.write(engine::Folder::Temporary, "measure.eml", engine::composeMime(message, "=_measure_", engine::rfc5322Now()));
         composeOnLoop = std::max(composeOnLoop, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         state.counters["archive_bytes"] = static_cast<double>(archive ? archive->size() : 0);
-        s.runFor(500);  // the hand-over's answer and the way back to the home screen
+        s.loop.runFor(500);  // the hand-over's answer and the way back to the home screen
         state.ResumeTiming();
     }
     state.counters["longest_frame_ms"] = worst;
