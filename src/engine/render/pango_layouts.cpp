@@ -116,20 +116,24 @@ FontSetUp& fontSetUp() {
     return *setUp;
 }
 
+// Lets the set-up thread end once it has laid out the faces handed over so far, and takes its font
+// map, once: an empty future when there was no set-up or the map was already taken.
+std::future<PangoFontMap*> stopFontSetUp() {
+    FontSetUp& setUp = fontSetUp();
+    std::lock_guard lock(setUp.mutex);
+    if (!setUp.map.valid()) return {};
+    setUp.stop();
+    return std::move(setUp.map);
+}
+
 // Pango's default font map is per thread: the first thread to lay out text takes over the one
 // set up beforehand (the program lays out text on its main thread only).
 void takeOverSetUpFonts() {
     thread_local bool checked = false;
     if (checked) return;
     checked = true;
-    FontSetUp& setUp = fontSetUp();
-    std::future<PangoFontMap*> map;
-    {
-        std::lock_guard lock(setUp.mutex);
-        if (!setUp.map.valid()) return;
-        setUp.stop();
-        map = std::move(setUp.map);
-    }
+    std::future<PangoFontMap*> map = stopFontSetUp();
+    if (!map.valid()) return;
     if (PangoFontMap* fonts = map.get()) {
         pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(fonts));
         g_object_unref(fonts);
@@ -152,15 +156,8 @@ PangoContext* measuringContext() {
 
 // The process does not end while the set-up thread is still inside the font libraries.
 void waitForFontSetUp() {
-    FontSetUp& setUp = fontSetUp();
-    std::future<PangoFontMap*> map;
-    {
-        std::lock_guard lock(setUp.mutex);
-        if (!setUp.map.valid()) return;
-        setUp.stop();
-        map = std::move(setUp.map);
-    }
-    map.wait();
+    std::future<PangoFontMap*> map = stopFontSetUp();
+    if (map.valid()) map.wait();
 }
 
 void startFontSetUp() {
