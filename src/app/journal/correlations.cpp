@@ -425,9 +425,10 @@ namespace {
 // so that a pair costs no search of the names, and the gapFree of each series worked out once for
 // all passes (whole[i] of series[i], selectedWhole of selected). The results carry no name: a
 // name is given only to those that are shown.
+// Without withP the results carry no p (NaN): a pass run only to find the too-correlated.
 std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool selectedWhole, const std::vector<CorrelSeries>& series,
                                          const std::vector<bool>& whole, int k, bool backwards,
-                                         std::vector<std::string>& tooCorrel, std::vector<char>& excluded) {
+                                         std::vector<std::string>& tooCorrel, std::vector<char>& excluded, bool withP = true) {
     std::vector<CorrelResult> results;
     excluded.resize(series.size());
     TestScratch scratch;
@@ -439,7 +440,7 @@ std::vector<CorrelResult> passOverSeries(const CorrelSeries& selected, bool sele
         std::optional<CorrelResult> result = testWindow(w, selectedWhole && whole[listed], scratch);
         if (!result) continue;
         result->listed = static_cast<int>(listed);
-        result->p = correlPValue(result->r, result->nEff);
+        result->p = withP ? correlPValue(result->r, result->nEff) : kNaN;
         result->q = result->p;
         if (k == 0 && std::fabs(result->r) > kTooCorrelated) {
             tooCorrel.push_back(other.name);
@@ -601,7 +602,11 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
     return all;
 }
 
-CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std::string& selected, bool backwards) {
+namespace {
+
+// The passes from firstKept on, ranked and with their tests kept; the passes before it are run
+// only for the too-correlated they find. q stays uncorrected.
+CorrelAnalysis analysePasses(const std::vector<CorrelSeries>& series, const std::string& selected, bool backwards, int firstKept) {
     CorrelAnalysis analysis;
     analysis.selected = selected;
     analysis.backwards = backwards;
@@ -612,8 +617,10 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
     const std::vector<bool> whole = gapFreeOfEach(series);
     const bool targetWhole = gapFree(*target);
     for (int k = 0; k < kCorrelPasses; ++k) {
+        const bool kept = k >= firstKept;
         std::vector<CorrelResult> results =
-            passOverSeries(*target, targetWhole, series, whole, k, backwards, analysis.tooCorrel, excluded);
+            passOverSeries(*target, targetWhole, series, whole, k, backwards, analysis.tooCorrel, excluded, kept);
+        if (!kept) continue;
         std::erase_if(results, [](const CorrelResult& r) { return r.count < kRankedPairs; });
         CorrelTests& tests = analysis.tests[static_cast<size_t>(k)];
         tests.listed.reserve(results.size());
@@ -630,10 +637,21 @@ CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std:
             analysis.longCorrel = std::max(analysis.longCorrel, result.count);
         }
     }
-    CorrelAnalysis* const self = &analysis;
-    adjustForComparisons({&self, 1});
     analysis.correlLnthExplain = dataPointSentence(analysis.shortCorrel, analysis.longCorrel);
     return analysis;
+}
+
+}  // namespace
+
+CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std::string& selected, bool backwards) {
+    CorrelAnalysis analysis = analysePasses(series, selected, backwards, 0);
+    CorrelAnalysis* const self = &analysis;
+    adjustForComparisons({&self, 1});
+    return analysis;
+}
+
+CorrelAnalysis analyseLeaders(const std::vector<CorrelSeries>& series, const std::string& selected) {
+    return analysePasses(series, selected, false, 1);
 }
 
 CorrelAnalysis showBestPredictor(JournalState& app, const std::string& selected, const std::string& direction,

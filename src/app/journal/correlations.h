@@ -142,6 +142,10 @@ std::vector<CorrelSeries> correlSeries(JournalState& app, const std::optional<st
 // The whole analysis of selected over the series. backwards asks what selected predicts,
 // otherwise what predicts it.
 CorrelAnalysis analyseSeries(const std::vector<CorrelSeries>& series, const std::string& selected, bool backwards);
+// What leads selected, for a page of many analyses corrected together (adjustForComparisons
+// from pass 1): only the passes of one to four days are kept, the same-day pass finding only the
+// too-correlated, and q is left for that correction. Those passes equal analyseSeries' but for q.
+CorrelAnalysis analyseLeaders(const std::vector<CorrelSeries>& series, const std::string& selected);
 // The same on the journal's histories for division (DIV when none). direction "backwards" asks
 // what selected predicts; anything else what predicts it.
 CorrelAnalysis showBestPredictor(JournalState& app, const std::string& selected, const std::string& direction,

@@ -231,6 +231,14 @@ std::string leadingIndicatorText(const LeadingIndicator& leading) {
            (stars.empty() ? "" : " " + stars);
 }
 
+std::string leadingPageScope(size_t indicators) {
+    if (indicators <= kLeadingPageIndicators) return "";
+    return "The journal has " + std::to_string(indicators) + " indicators: this page covers the first " +
+           std::to_string(kLeadingPageIndicators) +
+           " of them in the journal's order, each with its leading indicators among all of them. The analysis "
+           "screens show the leading indicators of any other.";
+}
+
 IndicatorSummary summarise(const std::vector<std::optional<double>>& days) {
     IndicatorSummary s;
     double sum = 0;

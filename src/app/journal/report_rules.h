@@ -87,6 +87,15 @@ std::vector<LeadingIndicator> topLeadingIndicators(const CorrelAnalysis& analysi
 // "N2 (2 days before): 62% from 30 days **".
 std::string leadingIndicatorText(const LeadingIndicator& leading);
 
+// The leading-indicator page covers at most this many indicators, the first of the list, each
+// with its leaders among all the indicators. Every indicator covered is tested against every
+// other, so beyond this the page would take longer to make than the rest of the report, and hold
+// more leaders than anyone reads.
+inline constexpr size_t kLeadingPageIndicators = 100;
+// What the page says of its scope when the journal holds more indicators than it covers; "" when
+// it covers them all.
+std::string leadingPageScope(size_t indicators);
+
 // One indicator over the report's period: the days recorded, and of them the lowest, highest
 // and mean value (numbers) or the days answered yes (yes/no).
 struct IndicatorSummary {

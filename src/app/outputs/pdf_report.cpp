@@ -60,7 +60,7 @@ struct ReportMaker::Impl {
     std::vector<SummaryLine> summaryLines;
     std::vector<CorrelSeries> series;
     std::string leadingDivision;
-    std::vector<CorrelAnalysis> leadingAnalyses;  // every indicator's, in list order
+    std::vector<CorrelAnalysis> leadingAnalyses;  // of the indicators the page covers, in list order
     std::vector<std::function<engine::GroupPtr()>> pages;  // all of them, cover first
     bool planned = false;
     size_t drawn = 0;
@@ -105,7 +105,8 @@ void ReportMaker::Impl::plan() {
             leadingDivision = getTimeSlot(app, app.BB.TIMEDIVS);
             series = correlSeries(app, leadingDivision.empty() ? std::optional<std::string>{} : leadingDivision);
         });
-        for (size_t i = 0; i < count; i += kAnalysesPerStep) tasks.push_back([this, i] { analyseLeading(i); });
+        for (size_t i = 0; i < std::min(count, kLeadingPageIndicators); i += kAnalysesPerStep)
+            tasks.push_back([this, i] { analyseLeading(i); });
         tasks.push_back([this] { planLeadingIntro(); });
         for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
     }
@@ -176,8 +177,8 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
 
 void ReportMaker::Impl::analyseLeading(size_t first) {
     const std::vector<std::string>& names = sheet.data->names;
-    for (size_t i = first; i < first + kAnalysesPerStep && i < names.size(); ++i)
-        leadingAnalyses.push_back(analyseSeries(series, names[i], false));
+    for (size_t i = first; i < first + kAnalysesPerStep && i < std::min(names.size(), kLeadingPageIndicators); ++i)
+        leadingAnalyses.push_back(analyseLeaders(series, names[i]));
 }
 
 // Once every analysis is in: the stars are corrected over every test behind the page at once.
@@ -198,6 +199,8 @@ void ReportMaker::Impl::planLeadingIntro() {
         "would rarely give (p below 0.05 and 0.01), corrected for day-to-day drift and for all " +
         std::to_string(comparisons) + " comparisons behind this page; fewer than " + std::to_string(kStarredPairs) +
         " days carry no stars. A leading indicator is not necessarily a cause."));
+    if (const std::string scope = leadingPageScope(sheet.data->names.size()); !scope.empty())
+        intro.lines.push_back(plainLine(scope));
     intro.gapAfter = 10;
     measureBlock(sheet, intro);
     leadingBlocks.push_back(intro);

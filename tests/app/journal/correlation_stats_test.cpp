@@ -232,7 +232,7 @@ json.dump({"screens": screens, "page": page}, sys.stdout)
             input["screens"].push_back(Json{{"selected", selected}, {"backwards", backwards}});
         }
     std::vector<CorrelAnalysis> page;
-    for (const CorrelSeries& s : journal) page.push_back(app::analyseSeries(journal, s.name, false));
+    for (const CorrelSeries& s : journal) page.push_back(app::analyseLeaders(journal, s.name));
     std::vector<CorrelAnalysis*> pagePointers;
     for (CorrelAnalysis& a : page) pagePointers.push_back(&a);
     app::adjustForComparisons(pagePointers, 1);
@@ -363,7 +363,7 @@ TEST(CorrelationStats, APlantedTwoDayFollowerKeepsItsStar) {
     EXPECT_EQ(screen.comparisons, 39 * 5);
 
     std::vector<CorrelAnalysis> page;
-    for (const CorrelSeries& s : journal) page.push_back(app::analyseSeries(journal, s.name, false));
+    for (const CorrelSeries& s : journal) page.push_back(app::analyseLeaders(journal, s.name));
     std::vector<CorrelAnalysis*> pointers;
     for (CorrelAnalysis& a : page) pointers.push_back(&a);
     app::adjustForComparisons(pointers, 1);

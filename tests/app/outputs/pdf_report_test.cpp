@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -248,6 +249,37 @@ TEST_F(ReportTest, ARightToLeftNameKeepsTheSignsOfItsLineInPlace) {
     const std::string notes = layout.substr(std::min(layout.rfind("Fri 12 Mar"), layout.size()));
     ASSERT_TRUE(std::regex_search(notes, noteRow, std::regex("Fri 12 Mar[^\\n]*"))) << layout;
     EXPECT_LT(noteRow[0].str().find_first_not_of(' ', std::string("Fri 12 Mar").size()), 30u) << noteRow[0];
+}
+
+// The leading-indicator page covers the first indicators of a long list, each against all of
+// them: L1 follows L102, which the page does not cover, by a day.
+TEST_F(ReportTest, TheLeadingPageOfALongListCoversItsFirstIndicatorsAgainstAll) {
+    const int count = int(app::kLeadingPageIndicators) + 3;
+    Json list = Json::array(), division{{"timeDivName", "All day"}};
+    std::mt19937 random(7);
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = "L" + std::to_string(i);
+        list.push_back({{"name", name}, {"itype", "numeric"}, {"max", 20}});
+        Json values = Json::array();
+        for (int day = 1; day <= 30; ++day) values.push_back(int(random() % 21));
+        division[name] = values;
+    }
+    for (int day = 30; day >= 2; --day) division["L1"][day - 1] = division["L102"][day - 2];
+    putDocument("wendleDat_Mar.json", Json{{"R", division}}.dump());
+    app::App& a = start("2027-03-30 20:00", list);
+    a.BB.correlationReady = true;
+    const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string text = pdfText(result.path);
+    const std::string page = text.substr(std::min(text.rfind("The three strongest leading indicators"), text.size()));
+    EXPECT_NE(squeezed(page).find("The journal has " + std::to_string(count) + " indicators: this page covers the first " +
+                                  std::to_string(app::kLeadingPageIndicators) + " of them"),
+              std::string::npos)
+        << page;
+    EXPECT_TRUE(std::regex_search(page, std::regex("\nL1\nL102 \\(1 day before\\): 100% from 29 days \\*\\*"))) << page;
+    EXPECT_NE(page.find("\nL" + std::to_string(app::kLeadingPageIndicators) + "\n"), std::string::npos);
+    for (int i = int(app::kLeadingPageIndicators) + 1; i <= count; ++i)
+        EXPECT_EQ(page.find("\nL" + std::to_string(i) + "\n"), std::string::npos) << i;
 }
 
 // The share of a page's pixels that pass test.
