@@ -1,9 +1,10 @@
 // How the mail export, the report and the start-up grow with what the user put in: the number of
 // indicators (40 to 3,000) and the length of one text (1,000 to 100,000 characters: the graph
 // header, a division's name, one word of today's note). Each should grow about linearly: twice the
-// indicators or twice the characters, about twice the time. The leading-indicator analysis is the
-// exception: it pairs each indicator with every other, so it grows with the square of their
-// number; the export and the report are also measured without it, and it alone per pair.
+// indicators or twice the characters, about twice the time. The leading-indicator analysis pairs
+// each indicator it covers with every other; the report's page covers at most a hundred, so it
+// grows linearly too. The export and the report are also measured without it, and the analysis
+// of every indicator against every other alone, per pair.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -165,8 +166,8 @@ void BM_ExportButTheAnalysisByIndicators(benchmark::State& state) {
     exportOnce(state, {.indicators = static_cast<int>(state.range(0))}, false);
 }
 void BM_ReportByIndicators(benchmark::State& state) { reportOnce(state, {.indicators = static_cast<int>(state.range(0))}); }
-// The report but for the leading-indicator analysis, whose pairs of indicators grow with the
-// square of their number; the analysis alone, with its time for each pair of indicators.
+// The report but for the leading-indicator analysis; the report's analysis run over every
+// indicator, not only those the page covers, with its time for each pair of indicators.
 void BM_ReportButTheAnalysisByIndicators(benchmark::State& state) {
     reportOnce(state, {.indicators = static_cast<int>(state.range(0))}, false);
 }
@@ -180,7 +181,7 @@ void BM_LeadingIndicatorAnalysisByIndicators(benchmark::State& state) {
         const std::vector<app::CorrelSeries> series = app::correlSeries(*j.journal);
         std::vector<app::CorrelAnalysis> analyses;
         analyses.reserve(series.size());
-        for (const app::CorrelSeries& s : series) analyses.push_back(app::analyseSeries(series, s.name, false));
+        for (const app::CorrelSeries& s : series) analyses.push_back(app::analyseLeaders(series, s.name));
         std::vector<app::CorrelAnalysis*> all;
         for (app::CorrelAnalysis& a : analyses) all.push_back(&a);
         app::adjustForComparisons(all, 1);
