@@ -22,8 +22,9 @@ namespace {
 constexpr auto kSliceBudget = std::chrono::milliseconds(3);
 constexpr int64_t kWritePollMs = 20;
 constexpr size_t kIndicatorsPerStep = 8;
-// A whole analysis takes up to a millisecond: two a step keep a step inside the slice.
-constexpr size_t kAnalysesPerStep = 2;
+// Analyses go on in one step until this is used up (always at least one): one takes from tens of
+// microseconds to milliseconds, with the number of indicators and days.
+constexpr auto kAnalysisStep = std::chrono::microseconds(1500);
 constexpr double kNoteIndent = 70;
 constexpr size_t kNotePiece = 600;  // bytes: some eight lines of a note
 constexpr auto kDrawingStep = std::chrono::microseconds(1500);
@@ -71,7 +72,7 @@ struct ReportMaker::Impl {
     void planSummary(const ReportSheet::Division& division, size_t first);
     void planTables(const ReportSheet::Division& division);
     void planNotes(const ReportSheet::Division& division);
-    void analyseLeading(size_t first);
+    void analyseLeading();  // the next of the indicators the page covers
     void planLeadingIntro();
     void planLeading(size_t first);
     void addTextPages(const std::string& heading, std::vector<TextBlock>& blocks);
@@ -105,8 +106,7 @@ void ReportMaker::Impl::plan() {
             leadingDivision = getTimeSlot(app, app.BB.TIMEDIVS);
             series = correlSeries(app, leadingDivision.empty() ? std::optional<std::string>{} : leadingDivision);
         });
-        for (size_t i = 0; i < std::min(count, kLeadingPageIndicators); i += kAnalysesPerStep)
-            tasks.push_back([this, i] { analyseLeading(i); });
+        tasks.push_back([this] { analyseLeading(); });
         tasks.push_back([this] { planLeadingIntro(); });
         for (size_t i = 0; i < count; i += kIndicatorsPerStep) tasks.push_back([this, i] { planLeading(i); });
     }
@@ -175,10 +175,15 @@ void ReportMaker::Impl::planNotes(const ReportSheet::Division& division) {
     for (auto& block : blocks) noteBlocks.push_back(std::move(block));
 }
 
-void ReportMaker::Impl::analyseLeading(size_t first) {
+void ReportMaker::Impl::analyseLeading() {
     const std::vector<std::string>& names = sheet.data->names;
-    for (size_t i = first; i < first + kAnalysesPerStep && i < std::min(names.size(), kLeadingPageIndicators); ++i)
-        leadingAnalyses.push_back(analyseLeaders(series, names[i]));
+    const size_t covered = std::min(names.size(), kLeadingPageIndicators);
+    const auto start = std::chrono::steady_clock::now();
+    do
+        leadingAnalyses.push_back(analyseLeaders(series, names[leadingAnalyses.size()]));
+    while (leadingAnalyses.size() < covered && std::chrono::steady_clock::now() - start < kAnalysisStep);
+    // The rest in the next step, before the tasks that read the analyses.
+    if (leadingAnalyses.size() < covered) tasks.push_front([this] { analyseLeading(); });
 }
 
 // Once every analysis is in: the stars are corrected over every test behind the page at once.
