@@ -204,11 +204,16 @@ void ReportMaker::Impl::planLeadingIntro() {
         "would rarely give (p below 0.05 and 0.01), corrected for day-to-day drift and for all " +
         std::to_string(comparisons) + " comparisons behind this page; fewer than " + std::to_string(kStarredPairs) +
         " days carry no stars. A leading indicator is not necessarily a cause."));
-    if (const std::string scope = leadingPageScope(sheet.data->names.size()); !scope.empty())
-        intro.lines.push_back(plainLine(scope));
     intro.gapAfter = 10;
     measureBlock(sheet, intro);
     leadingBlocks.push_back(intro);
+    if (const std::string scope = leadingPageScope(sheet.data->names.size()); !scope.empty()) {
+        TextBlock paragraph;
+        paragraph.lines.push_back(plainLine(scope));
+        paragraph.gapAfter = 10;
+        measureBlock(sheet, paragraph);
+        leadingBlocks.push_back(paragraph);
+    }
 }
 
 void ReportMaker::Impl::planLeading(size_t first) {

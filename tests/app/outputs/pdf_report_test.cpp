@@ -270,6 +270,7 @@ TEST_F(ReportTest, TheLeadingPageOfALongListCoversItsFirstIndicatorsAgainstAll) 
     a.BB.correlationReady = true;
     const app::ReportResult result = app::makeReportNow(a, app::ReportPeriod::Month, engine::a4Paper());
     ASSERT_TRUE(result.ok) << result.error;
+    keep(result.path, "report_long_list.pdf");
     const std::string text = pdfText(result.path);
     const std::string page = text.substr(std::min(text.rfind("The three strongest leading indicators"), text.size()));
     EXPECT_NE(squeezed(page).find("The journal has " + std::to_string(count) + " indicators: this page covers the first " +
