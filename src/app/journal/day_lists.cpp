@@ -1,6 +1,7 @@
 #include "app/journal/day_lists.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -58,10 +59,14 @@ Json& ensureDivision(Json& didata, const std::string& month, const std::string& 
     return objectMember(objectMember(didata, month), division);
 }
 
-Json* findDivision(Json& didata, const std::string& month, const std::string& division) {
-    Json* record = qv::member(didata, month);
-    Json* found = record ? qv::member(*record, division) : nullptr;
+const Json* findDivision(const Json& didata, const std::string& month, const std::string& division) {
+    const Json* record = qv::member(didata, month);
+    const Json* found = record ? qv::member(*record, division) : nullptr;
     return found && found->is_object() ? found : nullptr;
+}
+
+Json* findDivision(Json& didata, const std::string& month, const std::string& division) {
+    return const_cast<Json*>(findDivision(std::as_const(didata), month, division));
 }
 
 void forEachDefinition(Json& indicators, const std::function<void(Json& definition, const std::string& name)>& fn) {

@@ -35,6 +35,7 @@ Json& objectMember(Json& parent, const std::string& key);
 Json& ensureDivision(Json& didata, const std::string& month, const std::string& division);
 // didata[month][division] when both are records, else nullptr.
 Json* findDivision(Json& didata, const std::string& month, const std::string& division);
+const Json* findDivision(const Json& didata, const std::string& month, const std::string& division);
 
 // Calls fn for each definition of the list that is an object with a text name.
 void forEachDefinition(Json& indicators, const std::function<void(Json& definition, const std::string& name)>& fn);

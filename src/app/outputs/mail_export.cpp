@@ -87,6 +87,7 @@ struct CaptureRun {
         std::string fileName;
     };
     std::vector<Job> jobs;
+    std::unique_ptr<const GraphPagesCopy> data;  // what every page's rows are drawn from
     size_t next = 0;         // the next job to build
     size_t writing = 0;      // pictures with the worker, not yet written
     bool stopped = false;    // a picture failed: no further one is started
@@ -177,7 +178,7 @@ void captureNext(const std::shared_ptr<CaptureRun>& run) {
     const CaptureRun::Job& job = run->jobs[run->next++];
     app.PAGENUM = job.page;
     run->builtAtMs = app.engine().clock().nowMs();
-    run->page = showGraphs(app, false, "", job.division);
+    run->page = showGraphs(app, *run->data, job.division);
     // The page is made for its picture only. Drawn on the screen as well, it would cost every
     // frame of the captures a second painting of it; kept off the screen, it still takes the
     // touches meant for what lies beneath, as a shown page would.
@@ -328,6 +329,7 @@ void makeDataImages(App& app, std::function<void(const ExportFiles& pictures)> o
     for (size_t d = 0; d < divisions.size(); ++d)
         for (int page = 1; page <= std::max(app.NUMPAGES, 1); ++page)
             run->jobs.push_back({divisions[d], page, pictureName(month, day, names[d], page)});
+    run->data = GraphPagesCopy::take(app, divisions);
     app.after(kFirstCaptureMs, [run] { captureNext(run); });
 }
 

@@ -47,7 +47,8 @@ ExportFiles writeExportData(const ExportData& data, engine::Files& files);
 // 100 ms on, as "wendleDat_" + Mon + DD + "_" + division name + page mark + ".png" in the
 // temporary folder; each page is built off the screen (it takes the touches but is not drawn),
 // painted over a few frames and encoded and written on the platform's background worker (at once
-// without one). 50 ms after the last one is written the page, the
+// without one). Every page shows the journal as it stood when this was called (one copy of it),
+// whatever is recorded while the captures run. 50 ms after the last one is written the page, the
 // division, the day and the month in view are as before, and in the next frame onDone gets the
 // pictures' names in order. A picture that cannot be written ends the captures there; onDone
 // then gets the error. onDone runs exactly once.

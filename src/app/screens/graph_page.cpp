@@ -104,10 +104,10 @@ void prepareRow(App& app, const DefinitionPlaces& places, int position, const st
                  itype == "yesno" || itype == "numeric" ? itype : "boolean", app.today(), app.currentMonth(), division);
 }
 
-void buildRow(App& app, const RecordedDays& recorded, engine::Group& page, int position, double y,
+void buildRow(App& app, const GraphRowsSource& source, engine::Group& page, int position, double y,
               const std::string& division) {
     const engine::ScreenMetrics& m = app.engine().metrics();
-    Json& definition = app.dailyIndicators[static_cast<size_t>(position - 1)];
+    const Json& definition = source.indicators[static_cast<size_t>(position - 1)];
     if (!definition.is_object()) return;
     const std::string name = qv::textOr(qv::member(definition, "name"), "");
     const std::string current = app.currentMonth();
@@ -129,15 +129,15 @@ void buildRow(App& app, const RecordedDays& recorded, engine::Group& page, int p
     fitName(*label, graphLeft - 70 - label->x, app.INDICOFF);
 
     // Only recorded days are drawn: the others are gaps a reader can see.
-    const Json current28 = recorded.recordedList(current, division, name, today);
+    const Json current28 = source.recorded.recordedList(current, division, name, today);
     const Json* list = &current28;
     const std::string previousMonth = getPrevMonth(current);
     PreviousMonth previous;
     Json previousDays;
-    if (tryForMonth(app, previousMonth, division)) {
+    if (findDivision(source.didata, previousMonth, division)) {
         previous.present = true;
         previous.days = monthDays(app, previousMonth);
-        previousDays = recorded.recordedList(previousMonth, division, name, previous.days);
+        previousDays = source.recorded.recordedList(previousMonth, division, name, previous.days);
         previous.list = &previousDays;
     }
     GraphParams params;
@@ -294,9 +294,12 @@ engine::GroupPtr drawGraph(App& app, const GraphParams& p) {
     return g;
 }
 
-engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, const std::string& tdiv) {
+namespace {
+
+// The page of division; its rows drawn from copied, or from the journal as it stands when that
+// is nullptr.
+engine::GroupPtr buildGraphPage(App& app, bool showexit, const std::string& division, const GraphRowsSource* copied) {
     const engine::ScreenMetrics& m = app.engine().metrics();
-    const std::string division = tdiv.empty() ? app.BB.DIV : tdiv;
     app.BB.graphTD = division;
     resetDateTime(app);
     app.GRAPHING = true;
@@ -317,7 +320,8 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     sheet->addTapListener([](engine::TapEvent&) { return true; });
     const engine::Color textColor = textColorOverRole(app, "graphbg", division);
 
-    const int count = static_cast<int>(app.dailyIndicators.size());
+    const Json& indicators = copied ? copied->indicators : app.dailyIndicators;
+    const int count = static_cast<int>(indicators.size());
     const PageRows range = pageRows(app.PAGENUM, app.NUMPAGES, count, app.QPERPAGE);
     const bool lastPage = app.PAGENUM >= app.NUMPAGES;
     const double centre = (lastPage ? 0.40 : 0.48) * m.HEIGHT;
@@ -329,12 +333,17 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     const double lastY = centre - app.INDICOFF * k + range.count() * app.INDICOFF;
     const double clearTop = divisionNameY(m) + 45, clearBottom = m.BOTEDGE - 90 - m.modWid;
     const double shift = std::max(0.0, std::min(clearTop - (firstY - halfGraph), clearBottom - (lastY + halfGraph)));
-    const DefinitionPlaces places = definitionPlaces(app.dailyIndicators);
-    for (int i = 1; i <= range.count(); ++i) prepareRow(app, places, range.first + i - 1, division);
-    // One reader for the page's rows, made once their data are in shape (it holds on to them).
-    const RecordedDays recorded = app.store.recorded();
+    // A copy's rows were brought into shape before it was taken. Otherwise one reader for the
+    // page's rows, made once their data are in shape (it holds on to them).
+    std::optional<RecordedDays> live;
+    if (!copied) {
+        const DefinitionPlaces places = definitionPlaces(app.dailyIndicators);
+        for (int i = 1; i <= range.count(); ++i) prepareRow(app, places, range.first + i - 1, division);
+        live.emplace(app.BB.didata, app.dailyIndicators, app.now());
+    }
+    const GraphRowsSource source = copied ? *copied : GraphRowsSource{app.dailyIndicators, app.BB.didata, *live};
     for (int i = 1; i <= range.count(); ++i)
-        buildRow(app, recorded, *page, range.first + i - 1, shift + centre - app.INDICOFF * k + i * app.INDICOFF, division);
+        buildRow(app, source, *page, range.first + i - 1, shift + centre - app.INDICOFF * k + i * app.INDICOFF, division);
 
     buildSwipeLayer(app, *page);
     buildDivisionName(app, *page, division, textColor);
@@ -373,6 +382,32 @@ engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, 
     // Held where the back key closes it, and where rebuilding the home rows does not.
     app.QV.overlays.cleanup = page;
     return page;
+}
+
+}  // namespace
+
+engine::GroupPtr showGraphs(App& app, bool showexit, const std::string& /*bg*/, const std::string& tdiv) {
+    return buildGraphPage(app, showexit, tdiv.empty() ? app.BB.DIV : tdiv, nullptr);
+}
+
+std::unique_ptr<const GraphPagesCopy> GraphPagesCopy::take(App& app, const std::vector<std::string>& divisions) {
+    const int count = static_cast<int>(app.dailyIndicators.size());
+    const DefinitionPlaces places = definitionPlaces(app.dailyIndicators);
+    for (const std::string& division : divisions)
+        for (int page = 1; page <= std::max(app.NUMPAGES, 1); ++page) {
+            const PageRows range = pageRows(page, app.NUMPAGES, count, app.QPERPAGE);
+            for (int position = range.first; position <= range.last; ++position)
+                prepareRow(app, places, position, division);
+        }
+    return std::unique_ptr<const GraphPagesCopy>(new GraphPagesCopy(app.dailyIndicators, app.BB.didata, app.now()));
+}
+
+GraphPagesCopy::GraphPagesCopy(Json indicators, Json didata, const engine::LocalDateTime& now)
+    : indicators_(std::move(indicators)), didata_(std::move(didata)), recorded_(didata_, indicators_, now) {}
+
+engine::GroupPtr showGraphs(App& app, const GraphPagesCopy& copy, const std::string& division) {
+    const GraphRowsSource source = copy.source();
+    return buildGraphPage(app, false, division, &source);
 }
 
 bool removeGraphs(App& app) {
