@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include "app/journal/export_rules.h"
 #include "app/outputs/mail_export.h"
 #include "app/outputs/pdf_report.h"
 #include "app/screens/graph_page.h"
 #include "engine/recording_launcher.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/hit_test.h"
 #include "engine/services/native_services.h"
 #include "support/command_output.h"
@@ -186,6 +188,82 @@ TEST_F(ExportTest, TheWorkerMakesTheSameArchive) {
     }
     EXPECT_EQ(made[0].size(), 7u) << "3 data files and 4 pictures";
     EXPECT_EQ(made[1], made[0]);
+}
+
+// Every picture is its page as the graph page shows it on the screen, row for row, though all
+// the pages of an export are drawn from one copy of the journal taken when the captures start:
+// older files with rows still to bring into shape (a yes in a numeric list, a maximum written
+// as a text) on the last page of the second division, and a previous month. What is recorded,
+// or taken away, while the captures run is not in them: they are the journal of their start.
+TEST_F(ExportTest, EachPictureIsItsPageAsShownWhenTheCapturesStarted) {
+    const auto putMonths = [this] {
+        Json february = Json::object(), march = Json::object();
+        for (const auto& [key, name] : {std::pair{"R", "Early"}, std::pair{"O", "Late"}}) {
+            Json feb{{"timeDivName", name}}, mar{{"timeDivName", name}, {"startDiv", key == std::string("R") ? "00:00" : "12:00"}};
+            for (int i = 1; i <= 30; ++i) {
+                const std::string indicator = i == 2 ? "Heart, burn" : "N" + std::to_string(i);
+                Json fd = Json::array(), md = Json::array();
+                for (int d = 1; d <= 28; ++d) fd.push_back(i == 2 ? Json(d % 3 == 0) : Json((d + i) % 11));
+                for (int d = 1; d <= 7; ++d) md.push_back(i == 2 ? Json(d % 2 == 0) : Json((d * 7 + i * 3) % 11));
+                feb[indicator] = fd;
+                mar[indicator] = md;
+            }
+            february[key] = feb;
+            march[key] = mar;
+        }
+        march["O"]["N28"] = Json::array({true, true, 5, true});
+        putDocument("wendleDat_Feb.json", february.dump());
+        putDocument("wendleDat_Mar.json", march.dump());
+    };
+    Json list = indicators(30);
+    list[28]["max"] = "6 marks";
+    const auto pictureNames = [] {
+        std::vector<std::tuple<std::string, int, std::string>> out;  // division, page, file
+        for (const auto& [key, name] : {std::pair{"R", "Early"}, std::pair{"O", "Late"}})
+            for (int page = 1; page <= 3; ++page) out.push_back({key, page, app::pictureName("Mar", 7, name, page)});
+        return out;
+    };
+    const auto bytesOf = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& [key, page, file] : pictureNames()) out[file] = testsupport::TempFolders::get(temporary(file));
+        return out;
+    };
+
+    putMonths();
+    app::App& a = startExport("2027-03-07 20:30", list);
+    ASSERT_EQ(a.NUMPAGES, 3);
+    email();
+    ASSERT_TRUE(waitFor([&] { return !launcher->launched.empty(); })) << alertText();
+    const std::map<std::string, std::string> pictures = bytesOf();
+    engine::Renderer renderer(engine->config().assetsFolder, log);
+    const engine::ScreenMetrics& m = engine->metrics();
+    for (const auto& [key, number, file] : pictureNames()) {
+        a.PAGENUM = number;
+        engine::GroupPtr page = app::showGraphs(a, false, "", key);
+        // Painted in three bands, as the export paints it (a line across the seam of two bands
+        // may differ by a shade from one painted at once).
+        const auto picture = renderer.startCapture(*page, m.scale, {m.LEFTEDGE, m.TOPEDGE, m.RIGHTEDGE, m.BOTEDGE});
+        ASSERT_TRUE(picture);
+        for (int band = 0; band < 3; ++band) renderer.paintCaptureBand(*picture, *page, band, 3);
+        const std::filesystem::path shown = folders->temporary() / "shown.png";
+        ASSERT_TRUE(picture->writePng(shown.string()));
+        EXPECT_TRUE(testsupport::TempFolders::get(shown) == pictures.at(file)) << file << " is not its page as shown";
+        app::removeGraphs(a);
+    }
+
+    // Again, with a day recorded on a later page and the previous month gone once the first
+    // picture is written.
+    folders.reset();
+    putMonths();
+    app::App& b = startExport("2027-03-07 20:30", list);
+    email();
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(temporary(std::get<2>(pictureNames().front()))); }));
+    ASSERT_FALSE(std::filesystem::exists(temporary(std::get<2>(pictureNames().back()))));
+    b.store.putDayValue("Mar", "O", "N20", 3, 10);
+    b.store.putDayValue("Mar", "R", "N27", 6, 0);
+    b.BB.didata.erase("Feb");
+    ASSERT_TRUE(waitFor([&] { return !launcher->launched.empty(); })) << alertText();
+    EXPECT_TRUE(bytesOf() == pictures);
 }
 
 // The page being captured is not drawn on the screen (the screen would paint it a second time
