@@ -24,7 +24,11 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
     QV.dialogs.ALERTBG = engine::Color{wood.r, wood.g, wood.b, 1};
     QV.dialogs.INFOHEADER = vars.INFOHEADER;
     QV.dialogs.creditsMessage = vars.creditsMessage;
-    QV.hooks.saveBesideSettings = [this] { return saveLockFile(QV, lockFile); };
+    // A lock file that cannot be read is told at start and left alone (the refusal counts as a
+    // failed save): the settings beside it are saved all the same.
+    QV.hooks.saveBesideSettings = [this] {
+        return saveLockFile(QV, lockFile) || QV.isUnreadable(engine::Folder::Documents, kLockFileName);
+    };
 }
 
 App::~App() {

@@ -126,7 +126,8 @@ void ToolkitCore::noteUnreadable(engine::Folder folder, const std::string& name,
     log.line("cannot read " + name + " (" + reason + "): it is kept as it is and not written over");
     untoldUnreadable_.push_back({folder, name,
                                  "\"" + name + "\" in the folder " + folderText(folder) + ": " + reason + "." +
-                                     (consequence.empty() ? "" : " " + consequence)});
+                                     (consequence.empty() ? "" : " " + consequence),
+                                 !consequence.empty()});
 }
 
 bool ToolkitCore::isUnreadable(engine::Folder folder, const std::string& name) const {
@@ -137,10 +138,19 @@ void ToolkitCore::tellFileProblems() {
     if (untoldUnreadable_.empty() && untoldDamaged_.empty()) return;
     std::string message;
     if (!untoldUnreadable_.empty()) {
-        message += untoldUnreadable_.size() == 1 ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
-        for (const UntoldLine& line : untoldUnreadable_) message += line.text + "\n";
-        message += "The journal leaves them as they are and does not write over them. What you enter now is kept "
-                   "in memory only until the journal is started again with the files readable.";
+        const bool one = untoldUnreadable_.size() == 1;
+        message += one ? "This file exists but cannot be read:\n" : "These files exist but cannot be read:\n";
+        bool entriesWait = false;
+        for (const UntoldLine& line : untoldUnreadable_) {
+            message += line.text + "\n";
+            entriesWait = entriesWait || !line.toldOwnConsequence;
+        }
+        message += one ? "The journal leaves it as it is and does not write over it."
+                       : "The journal leaves them as they are and does not write over them.";
+        // The salt's line tells what its loss means; nothing the user enters waits for it.
+        if (entriesWait)
+            message += " What you enter now is kept in memory only until the journal is started again with the files "
+                       "readable.";
     }
     if (!untoldDamaged_.empty()) {
         if (!message.empty()) message += "\n\n";

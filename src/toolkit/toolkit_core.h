@@ -153,6 +153,7 @@ private:
     struct UntoldLine {  // a line of the next alert, one per file
         engine::Folder folder;
         std::string name, text;
+        bool toldOwnConsequence = false;  // its line says what its loss means; no entry waits for it
     };
     std::vector<UntoldLine> untoldUnreadable_;
     std::vector<UntoldLine> untoldDamaged_;

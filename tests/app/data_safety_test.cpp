@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "app/journal/lock_file.h"
 #include "app/journal/month_data.h"
 #include "app/lifecycle/save_on_exit.h"
 #include "engine/services/files/files.h"
@@ -96,6 +98,9 @@ TEST_F(DataSafetyTest, AnUnreadableDeviceSaltIsTold) {
     const std::string told = alertText();
     EXPECT_NE(told.find("\".device_salt\" in the folder \"" + documentsPath() + "\": Permission denied."), std::string::npos) << told;
     EXPECT_NE(told.find("another identifier"), std::string::npos) << told;
+    // Entries still reach their files: the alert must not say they are kept in memory only.
+    EXPECT_NE(told.find("leaves it as it is"), std::string::npos) << told;
+    EXPECT_EQ(told.find("in memory only"), std::string::npos) << told;
 }
 
 // A damaged month is told at start-up, with where the file as it was is kept.
@@ -120,6 +125,7 @@ TEST_F(DataSafetyTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         {"wendleDat_Mar.json", R"({"R":{"Itch":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15],"notes":["a"],"datyear":2027}})"},
         {"indicators_data.json", R"([{"name":"My own","itype":"numeric","max":10,"baseVal":0}])"},
         {"Defaults.json", R"({"UID":"FF1234","interactiveHelp":true})"},
+        {"lock.json", R"({"uselock":false,"wrongCodes":3,"restEnds":0})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -133,7 +139,9 @@ TEST_F(DataSafetyTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         EXPECT_NE(told.find(c.file), std::string::npos) << told;
         EXPECT_NE(told.find(documentsPath()), std::string::npos) << told;
         EXPECT_NE(told.find("Permission denied"), std::string::npos) << told;
+        EXPECT_NE(told.find("in memory only"), std::string::npos) << told;
         EXPECT_GE(homeShown, 1) << "the journal keeps working";
+        if (std::string(c.file) == app::kLockFileName) EXPECT_TRUE(qv::saveDefaults(a.QV)) << "the settings are saved";
         // Every way the journal writes leaves the file as it was.
         a.lobal["something"] = 1;
         engine->appEvent({engine::AppEventType::Suspend, ""});
@@ -196,6 +204,56 @@ TEST_F(DataSafetyTest, FailedSavesAreToldOnceAndTriedAgain) {
     files.failWritesForTest(0);
     engine->appEvent({engine::AppEventType::Suspend, ""});
     EXPECT_EQ(documentJson("wendleDat_Mar.json")["R"]["Itch"][14], 3);
+}
+
+// Whichever writer's file failed, the next save that works writes it again from memory, not
+// only at suspend.
+TEST_F(DataSafetyTest, EachFailedFileIsWrittenAgainAtTheNextSaveThatWorks) {
+    const struct {
+        const char* file;
+        std::function<void(app::App&)> changeAndSave;
+        std::function<Json(const Json&)> changed;  // the changed value, from the file's record
+    } cases[] = {
+        {"lock.json",
+         [](app::App& a) {
+             a.lockFile.wrongCodes = 2;
+             app::saveLockFile(a.QV, a.lockFile);
+         },
+         [](const Json& record) { return record["wrongCodes"]; }},
+        {"Defaults.json",
+         [](app::App& a) {
+             a.lobal["marker"] = 2;
+             qv::saveDefaults(a.QV);
+         },
+         [](const Json& record) { return record["marker"]; }},
+        {"indicators_data.json",
+         [](app::App& a) {
+             a.dailyIndicators[0]["max"] = 2;
+             qv::saveDataFile(a.QV, "indicators", a.dailyIndicators);
+         },
+         [](const Json& record) { return record[0]["max"]; }},
+        {"wendleDat_Feb.json",
+         [](app::App& a) {
+             a.BB.didata["Feb"]["R"]["Itch"] = Json::array({2});
+             qv::saveDataFile(a.QV, "wendleDat_Feb", a.BB.didata["Feb"], qv::Folder::Documents, true);
+         },
+         [](const Json& record) { return record["R"]["Itch"][0]; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const auto& e : fs::directory_iterator(folders.documents())) fs::remove_all(e.path());
+        putDocument("Defaults.json", R"({"UID":"FF1"})");
+        putDocument("wendleDat_Feb.json", R"({"R":{"Itch":[1]}})");
+        app::App& a = start("2027-03-15 10:00");
+        files.failWritesForTest(ENOSPC);
+        c.changeAndSave(a);
+        ASSERT_TRUE(a.QV.savesWaiting());
+        files.failWritesForTest(0);
+        a.store.storeDayValue("Itch", 9);  // another file's save, which works
+        EXPECT_FALSE(a.QV.savesWaiting());
+        ASSERT_TRUE(hasDocument(c.file));
+        EXPECT_EQ(c.changed(documentJson(c.file)), 2);
+    }
 }
 
 // Files written together (the divisions screen writes the list and every month at once) follow

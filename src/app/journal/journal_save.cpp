@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/journal/journal_state.h"
+#include "app/journal/lock_file.h"
 #include "app/journal/month_data.h"
 #include "app/journal/time_slots.h"
 #include "toolkit/saveload.h"
@@ -78,6 +79,7 @@ void connectSaveRetry(JournalState& app) {
         if (name == app.QV.prefsFile) return qv::saveDefaults(app.QV);
         if (name == qv::dataFileName("indicators", false))
             return qv::saveDataFile(app.QV, "indicators", app.dailyIndicators);
+        if (name == kLockFileName && app.QV.hooks.saveBesideSettings) return app.QV.hooks.saveBesideSettings();
         const std::string prefix = monthBaseName(""), suffix = ".json";
         if (name.size() == prefix.size() + 3 + suffix.size() && name.rfind(prefix, 0) == 0) {
             const std::string month = name.substr(prefix.size(), 3);

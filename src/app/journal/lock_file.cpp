@@ -21,7 +21,10 @@ void loadLockFile(qv::ToolkitCore& QV, LockFile& lockFile) {
     const std::optional<std::string> text = QV.files.read(qv::Folder::Documents, kLockFileName, &error);
     if (!text) {
         lockFile.found = error.empty() ? LockFile::Found::Missing : LockFile::Found::Damaged;
-        if (!error.empty()) QV.log.line(std::string("cannot read ") + kLockFileName + " (" + error + ")");
+        // There but unreadable: told, and not written over while the journal runs.
+        if (!error.empty())
+            QV.noteUnreadable(qv::Folder::Documents, kLockFileName, error,
+                              "Until it can be read, wrong codes typed at the lock are counted in memory only.");
         return;
     }
     const std::optional<Json> record = qv::decodeJson(*text, qv::NullRule::Keep);
