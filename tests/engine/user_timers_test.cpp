@@ -55,7 +55,20 @@ TEST_F(UserTimersTest, InstallWritesBothUnitsAndEnablesTheTimerRemoveTakesThemAw
     auto timers = engine::makeSystemdUserTimers(log, loop.poster(), fake.string());
     const fs::path folder = xdg.root() / "config" / "systemd" / "user";
     EXPECT_EQ(engine::userUnitFolder(), folder);
+    // What killed writes of the units left goes with the next install or removal; another
+    // program's files in the shared folder stay.
+    const auto plantLeftovers = [&folder] {
+        fs::create_directories(folder);
+        for (const char* name : {".rozazed-reminder.timer.tmp123", ".rozazed-reminder.service.tmp9", ".other.timer.tmp5"})
+            std::ofstream(folder / name) << "[Timer]\n";
+    };
+    const auto leftoversLeft = [&folder] {
+        return fs::exists(folder / ".rozazed-reminder.timer.tmp123") || fs::exists(folder / ".rozazed-reminder.service.tmp9");
+    };
+    plantLeftovers();
     ASSERT_TRUE(wait(timers, true).ok);
+    EXPECT_FALSE(leftoversLeft());
+    EXPECT_TRUE(fs::exists(folder / ".other.timer.tmp5"));
     const std::string service = readAll(folder / "rozazed-reminder.service");
     const std::string timerText = readAll(folder / "rozazed-reminder.timer");
     EXPECT_NE(service.find("ExecStart=\"/bin/true\" \"--remind\" \"--documents\" "
@@ -72,7 +85,9 @@ TEST_F(UserTimersTest, InstallWritesBothUnitsAndEnablesTheTimerRemoveTakesThemAw
         EXPECT_EQ(verify.find("deprecated"), std::string::npos) << verify;
     }
 
+    plantLeftovers();
     ASSERT_TRUE(wait(timers, false).ok);
+    EXPECT_FALSE(leftoversLeft());
     EXPECT_FALSE(fs::exists(folder / "rozazed-reminder.service"));
     EXPECT_FALSE(fs::exists(folder / "rozazed-reminder.timer"));
     EXPECT_NE(readAll(calls).find("--user disable --now rozazed-reminder.timer\n"), std::string::npos);

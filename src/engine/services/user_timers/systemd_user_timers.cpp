@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/services/files/files.h"
 #include "engine/services/user_timers/user_timers.h"
@@ -20,6 +21,19 @@ namespace {
 
 constexpr int kCommandTimeoutMs = 20000;
 constexpr int kExitNotStarted = 127;
+
+// What a killed write of this unit's files left in the folder: only the writer's temporary names
+// of these two files, since other programs keep their units there too.
+void removeLeftoversOf(const std::filesystem::path& folder, const std::string& unitName) {
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        for (const char* kind : {".service", ".timer"})
+            if (name.starts_with("." + unitName + kind + ".tmp") && isLeftoverTemporaryName(name)) leftovers.push_back(it->path());
+    }
+    for (const std::filesystem::path& leftover : leftovers) std::filesystem::remove(leftover, code);
+}
 
 // One argument of a unit's command line: quoted, with what the service manager would read as
 // an escape, a specifier or a variable written so it stays literal.
@@ -164,6 +178,7 @@ private:
         const std::filesystem::path folder = userUnitFolder();
         std::error_code code;
         std::filesystem::create_directories(folder, code);
+        removeLeftoversOf(folder, timer.unitName);
         if (!atomicWriteFile(folder / (timer.unitName + ".service"), *service) ||
             !atomicWriteFile(folder / (timer.unitName + ".timer"), timerUnitText(timer)))
             return {false, false, "cannot write the units in " + folder.string()};
@@ -173,6 +188,7 @@ private:
 
     TimerResult removeNow(const std::string& unitName) {
         const std::filesystem::path folder = userUnitFolder();
+        removeLeftoversOf(folder, unitName);
         std::error_code code;
         if (!std::filesystem::exists(folder / (unitName + ".timer"), code) &&
             !std::filesystem::exists(folder / (unitName + ".service"), code))
