@@ -473,10 +473,59 @@ std::optional<std::string> replaceBrokenUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the escape \uXXXX that s starts with; -1 when it starts with none.
+int escapedUnit(std::string_view s) {
+    if (s.size() < 6 || s[0] != '\\' || s[1] != 'u') return -1;
+    int unit = 0;
+    for (size_t i = 2; i < 6; ++i) {
+        const int digit = hexDigit(s[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::optional<std::string> replaceLoneSurrogateEscapes(std::string_view text) {
+    std::string out;
+    size_t copied = 0;  // text before this is in out already
+    for (size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+        const int unit = escapedUnit(text.substr(i));
+        if (!isHighSurrogate(unit) && !isLowSurrogate(unit)) {
+            i += 2;  // another escape, an escaped backslash included
+            continue;
+        }
+        if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text.substr(i + 6)))) {
+            i += 12;  // a pair: one character
+            continue;
+        }
+        out.append(text.substr(copied, i - copied));
+        out += "\\ufffd";
+        copied = i += 6;
+    }
+    if (copied == 0) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
 std::optional<Json> decodeJsonRepairing(std::string_view text, NullRule rule, bool* repaired) {
     if (repaired) *repaired = false;
     if (std::optional<Json> value = decodeJson(text, rule)) return value;
-    const std::optional<std::string> mended = replaceBrokenUtf8(text);
+    std::optional<std::string> mended = replaceBrokenUtf8(text);
+    if (std::optional<std::string> paired = replaceLoneSurrogateEscapes(mended ? *mended : text)) mended = std::move(paired);
     if (!mended) return std::nullopt;
     std::optional<Json> value = decodeJson(*mended, rule);
     if (value && repaired) *repaired = true;

@@ -29,9 +29,15 @@ std::optional<Json> decodeJson(std::string_view text, NullRule rule = NullRule::
 std::optional<Json> decodeJsonByLibrary(std::string_view text, NullRule rule = NullRule::Keep);
 
 // decodeJson for the journal's files: a text that does not decode only because some of its bytes
-// are not UTF-8 (a note pasted from elsewhere, a bit flipped on disk) decodes with each such byte
-// read as U+FFFD, and *repaired is set. Bytes that are not UTF-8 outside texts still fail.
+// are not UTF-8 (a note pasted from elsewhere, a bit flipped on disk) or some of its escapes are
+// half of a surrogate pair (a note cut between the two by another program) decodes with each such
+// byte or escape read as U+FFFD, and *repaired is set. Bytes that are not UTF-8 outside texts
+// still fail.
 std::optional<Json> decodeJsonRepairing(std::string_view text, NullRule rule, bool* repaired);
+
+// The JSON text with each escape of a surrogate that is not half of a pair ("\ud83d" alone)
+// replaced by "\ufffd"; nothing when there is none.
+std::optional<std::string> replaceLoneSurrogateEscapes(std::string_view text);
 
 // The text with each byte that does not belong to a well-formed UTF-8 sequence (overlong forms,
 // surrogates and code points past U+10FFFF included) replaced by U+FFFD; nothing when every byte

@@ -133,6 +133,31 @@ TEST(JsonEncode, IndentedTextReadsBackAndKeepsADayListOnOneLine) {
     EXPECT_EQ(Json::parse(qv::encodeCompact(month)), month);
 }
 
+// Half of a surrogate pair in an escape reads as U+FFFD, the rest of the text as it is; a whole
+// pair and an escaped backslash before a "u" are no such half.
+TEST(JsonDecode, HalfASurrogatePairReadsAsAReplacementCharacter) {
+    const std::string mark = "\xEF\xBF\xBD";
+    const struct {
+        const char* json;
+        std::string text;
+        bool repaired;
+    } cases[] = {
+        {R"(["a\ud800b"])", "a" + mark + "b", true},
+        {R"(["\udc00"])", mark, true},
+        {R"(["\ud83d\u0041"])", mark + "A", true},
+        {R"(["\ude00\ud83d"])", mark + mark, true},
+        {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80", false},
+        {R"(["\\ud800"])", "\\ud800", false},
+    };
+    for (const auto& c : cases) {
+        bool repaired = !c.repaired;
+        const std::optional<Json> value = qv::decodeJsonRepairing(c.json, qv::NullRule::Keep, &repaired);
+        ASSERT_TRUE(value) << c.json;
+        EXPECT_EQ((*value)[0], c.text) << c.json;
+        EXPECT_EQ(repaired, c.repaired) << c.json;
+    }
+}
+
 TEST(JsonEncode, InvalidUtf8IsReplacedNotThrown) {
     const Json value = Json::array({std::string("bad \xff byte")});
     EXPECT_NO_THROW(qv::encodeIndented(value));

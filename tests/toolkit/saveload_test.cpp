@@ -160,7 +160,9 @@ TEST_F(SaveLoadTest, ADamagedFileReadAgainKeepsItsOneCopy) {
 // the month reads as it was, the original is kept and the alert says so. Such bytes outside a
 // text leave the file undecodable.
 TEST_F(SaveLoadTest, BytesThatAreNotUtf8InATextReadAsReplacementCharacters) {
-    const std::string original = "{\"R\":{\"Queasy\":[3,4],\"notes\":[\"caf\xE9 ok\",\"\xC0\xAF\xED\xA0\x80 x\xF4\x90\x80\x80\",\"\xC3\xA9\"]}}";
+    // Also a surrogate escape without its other half: a note another program cut inside an emoji.
+    const std::string original = "{\"R\":{\"Queasy\":[3,4],\"notes\":[\"caf\xE9 ok\",\"\xC0\xAF\xED\xA0\x80 x\xF4\x90\x80\x80\",\"\xC3\xA9\","
+                                 "\"cut \\ud83d\",\"\\udc00\\ud83d\\ude00 \\\\ud800\"]}}";
     const std::string mark = "\xEF\xBF\xBD";
     TempFolders::put(docs() / "wendleDat_Mar.json", original);
     std::string shown;
@@ -171,6 +173,8 @@ TEST_F(SaveLoadTest, BytesThatAreNotUtf8InATextReadAsReplacementCharacters) {
     EXPECT_EQ((*month)["R"]["notes"][0], "caf" + mark + " ok");
     EXPECT_EQ((*month)["R"]["notes"][1], mark + mark + mark + mark + mark + " x" + mark + mark + mark + mark);
     EXPECT_EQ((*month)["R"]["notes"][2], "\xC3\xA9") << "well-formed text is kept";
+    EXPECT_EQ((*month)["R"]["notes"][3], "cut " + mark);
+    EXPECT_EQ((*month)["R"]["notes"][4], mark + "\xF0\x9F\x98\x80 \\ud800") << "a pair and an escaped backslash are kept";
     const std::string aside = "wendleDat_Mar.json.damaged-20270307T100000";
     EXPECT_EQ(TempFolders::get(docs() / aside), original);
     QV.tellFileProblems();
