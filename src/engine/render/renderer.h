@@ -61,7 +61,9 @@ public:
     // The same picture made in steps, so that no single frame pays for all of it: startCapture
     // fixes the area and the pixel size (nothing, logged, when there is nothing to capture), and
     // paintCaptureBand draws band `band` (0-based, top first) of `bands` equal rows. The object
-    // must not change between the bands; painting all of them gives captureObject's picture.
+    // must not change between the bands; painting all of them gives captureObject's picture, but
+    // that a pixel on a band's border may come out a shade apart where an antialiased line crosses
+    // it (each band is rasterised under its own clip).
     // An object hidden from the screen (isVisible false) is captured as if it were shown, so a
     // page can be made for its picture alone without being drawn on the screen.
     std::unique_ptr<CapturedPicture> startCapture(const DisplayObject& object, double scale = 1.0,
