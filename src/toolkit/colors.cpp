@@ -4,15 +4,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "toolkit/hex_digit.h"
+
 namespace qv {
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The six digits of a colour code, without "#" and blanks; empty when it is no colour code.
 std::string_view codeDigits(std::string_view hex) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/hex_digit.h"
+
 namespace qv {
 namespace {
 
@@ -474,13 +476,6 @@ std::optional<std::string> replaceBrokenUtf8(std::string_view text) {
 }
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The UTF-16 unit of the escape \uXXXX that s starts with; -1 when it starts with none.
 int escapedUnit(std::string_view s) {
