@@ -178,7 +178,11 @@ void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name,
     ++saveFailures_;
     failedSaves_.insert({folder, name});
     log.line("could not write " + name + " (" + reason + ")");
-    if (callerTellsSaveFailures) saveFailureTold_ = true;  // the caller's own alert tells the user
+    if (callerTellsSaveFailures) {  // the caller's own alert tells the user, with this sentence
+        saveFailureTold_ = true;
+        if (callerFailure_.empty())
+            callerFailure_ = "Writing \"" + name + "\" in the folder " + folderText(folder) + " failed: " + reason + ".";
+    }
     if (saveFailureTold_) return;
     const std::string message = "Your entries cannot be written to the folder " + folderText(folder) + " (" + reason +
                                 "). They are kept while the journal runs and saved as soon as the folder takes "
@@ -203,6 +207,7 @@ void ToolkitCore::noteSaveFailed(engine::Folder folder, const std::string& name,
 bool ToolkitCore::saveToldByCaller(const std::function<bool()>& save) {
     const bool before = callerTellsSaveFailures;
     callerTellsSaveFailures = true;
+    callerFailure_.clear();
     const bool saved = save();
     callerTellsSaveFailures = before;
     return saved;
@@ -214,6 +219,7 @@ void ToolkitCore::noteSaved(engine::Folder folder, const std::string& name) {
     if (failedSaves_.erase({folder, name}) && failedSaves_.empty()) {
         log.line("everything that could not be saved is saved now");
         saveFailureTold_ = false;
+        callerFailure_.clear();
     }
 }
 

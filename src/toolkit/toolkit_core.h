@@ -136,6 +136,10 @@ public:
     // Runs a save whose failure the caller tells in its own words, with callerTellsSaveFailures
     // set for its length. What save returns.
     bool saveToldByCaller(const std::function<bool()>& save);
+    // For the caller's own words: which file of which folder its save could not write and why,
+    // as a sentence ("Writing \"lock.json\" in the folder \"...\" failed: No space left on
+    // device."); empty when nothing failed since saveToldByCaller began or everything was saved.
+    const std::string& saveFailureSentence() const { return callerFailure_; }
     void noteSaved(engine::Folder folder, const std::string& name);
     // A save not even tried, to keep an unreadable or damaged file from being replaced.
     void noteSaveRefused();
@@ -158,6 +162,7 @@ private:
     std::vector<UntoldLine> untoldUnreadable_;
     std::vector<UntoldLine> untoldDamaged_;
     std::set<std::pair<engine::Folder, std::string>> failedSaves_;
+    std::string callerFailure_;
     int saveFailures_ = 0;
     bool saveFailureTold_ = false;
     bool retrying_ = false;

@@ -256,6 +256,23 @@ TEST_F(DataSafetyTest, EachFailedFileIsWrittenAgainAtTheNextSaveThatWorks) {
     }
 }
 
+// A save whose failure its caller tells (the divisions, the order, developer mode) gives the
+// caller the file, the folder and the reason, so its own words say them too.
+TEST_F(DataSafetyTest, ACallerThatTellsAFailedSaveGetsItsFileFolderAndReason) {
+    putDocument("Defaults.json", R"({"UID":"FF1"})");
+    app::App& a = start("2027-03-15 10:00");
+    files.failWritesForTest(ENOSPC);
+    const auto saveList = [&a] { return qv::saveDataFile(a.QV, "indicators", a.dailyIndicators); };
+    EXPECT_FALSE(a.QV.saveToldByCaller(saveList));
+    EXPECT_EQ(a.QV.saveFailureSentence(), "Writing \"indicators_data.json\" in the folder \"" + documentsPath() +
+                                              "\" failed: No space left on device.");
+    advance(10);
+    EXPECT_EQ(alertText(), "") << "the caller's alert is the one told";
+    files.failWritesForTest(0);
+    EXPECT_TRUE(a.QV.saveToldByCaller(saveList));
+    EXPECT_EQ(a.QV.saveFailureSentence(), "");
+}
+
 // Files written together (the divisions screen writes the list and every month at once) follow
 // the same rule: told once, counted for the exit status, written again at the next save that
 // works or at suspend.

@@ -266,10 +266,12 @@ void finishSave(const DivisionsPtr& s) {
     app.engine().dispatchEvent("changeTimeDiv");
     app.BB.DIV.clear();
     app.nav.goHome();
-    if (!written)
+    if (!written) {
+        const std::string& why = app.QV.saveFailureSentence();
         qv::alert(app.QV, "Not saved",
-                  "The divisions are in use, but not every file could be written. They are written again at "
-                  "the next save that works and when the journal is put away.");
+                  "The divisions are in use, but not every file could be written." + (why.empty() ? "" : " " + why) +
+                      " They are written again at the next save that works and when the journal is put away.");
+    }
 }
 
 void save(const DivisionsPtr& s) {

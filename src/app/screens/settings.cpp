@@ -135,7 +135,9 @@ void goToScene(App& app, const std::string& scene) {
 }
 
 void notSaved(App& app, const std::string& what) {
-    qv::alert(app.QV, "Not saved", what + " could not be saved: the settings file cannot be written.");
+    const std::string& why = app.QV.saveFailureSentence();
+    qv::alert(app.QV, "Not saved",
+              what + " could not be saved: the settings file cannot be written." + (why.empty() ? "" : " " + why));
 }
 
 void recognizeDevTaps(const SettingsPtr& s) {

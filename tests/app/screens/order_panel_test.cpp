@@ -106,7 +106,10 @@ TEST_F(OrderTest, AListFileThatWillNotTakeTheOrderKeepsItInUseAndSaysSo) {
     touch({"B"});
     tap("order:save");
     EXPECT_EQ(joined(indicatorNames()), "B A C ");
-    EXPECT_EQ(countShownTexts("Not saved\nThe new order is in use, but the indicator list could not be saved."), 1);
+    EXPECT_EQ(countShownTexts("Not saved\nThe new order is in use, but the indicator list could not be saved. Writing "
+                              "\"indicators_data.json\" in the folder \"" + folders->documents().string() +
+                              "\" failed: Is a directory."),
+              1);
     EXPECT_EQ(completions, 1);
 }
 

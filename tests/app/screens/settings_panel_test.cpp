@@ -275,7 +275,10 @@ TEST_F(SettingsPanelTest, ASettingsFileThatCannotBeWrittenIsSaidAndTheModeStaysI
     openSettings();
     files->failBeforeRenameForTest(true);
     devTaps(5);
-    EXPECT_EQ(countShownTexts("Not saved\nDeveloper mode could not be saved: the settings file cannot be written."), 1);
+    EXPECT_EQ(countShownTexts("Not saved\nDeveloper mode could not be saved: the settings file cannot be written. Writing "
+                              "\"lock.json\" in the folder \"" + folders->documents().string() +
+                              "\" failed: the write was cut short."),
+              1);
     EXPECT_TRUE(app->lobal.contains("realuser"));
     EXPECT_FALSE(hasDocument("Defaults.json"));
 }
