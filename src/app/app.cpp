@@ -24,8 +24,8 @@ App::App(const qv::Platform& platform, BuildSettings settings, engine::Engine* e
     QV.dialogs.ALERTBG = engine::Color{wood.r, wood.g, wood.b, 1};
     QV.dialogs.INFOHEADER = vars.INFOHEADER;
     QV.dialogs.creditsMessage = vars.creditsMessage;
-    // A lock file that cannot be read is told at start and left alone (the refusal counts as a
-    // failed save): the settings beside it are saved all the same.
+    // A lock file that cannot be read is told at start and never written over; refusing to write
+    // it is no failure of the settings save.
     QV.hooks.saveBesideSettings = [this] {
         return saveLockFile(QV, lockFile) || QV.isUnreadable(engine::Folder::Documents, kLockFileName);
     };

@@ -147,7 +147,8 @@ void ToolkitCore::tellFileProblems() {
         }
         message += one ? "The journal leaves it as it is and does not write over it."
                        : "The journal leaves them as they are and does not write over them.";
-        // The salt's line tells what its loss means; nothing the user enters waits for it.
+        // A line that says what its own loss means (the salt, the lock file) holds no entries: only
+        // the others keep what the user enters in memory.
         if (entriesWait)
             message += " What you enter now is kept in memory only until the journal is started again with the files "
                        "readable.";

@@ -140,6 +140,10 @@ public:
     // as a sentence ("Writing \"lock.json\" in the folder \"...\" failed: No space left on
     // device."); empty when nothing failed since saveToldByCaller began or everything was saved.
     const std::string& saveFailureSentence() const { return callerFailure_; }
+    // The caller's own sentence, followed by saveFailureSentence when there is one.
+    std::string withSaveFailure(const std::string& sentence) const {
+        return callerFailure_.empty() ? sentence : sentence + " " + callerFailure_;
+    }
     void noteSaved(engine::Folder folder, const std::string& name);
     // A save not even tried, to keep an unreadable or damaged file from being replaced.
     void noteSaveRefused();

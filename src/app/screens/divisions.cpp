@@ -266,12 +266,10 @@ void finishSave(const DivisionsPtr& s) {
     app.engine().dispatchEvent("changeTimeDiv");
     app.BB.DIV.clear();
     app.nav.goHome();
-    if (!written) {
-        const std::string& why = app.QV.saveFailureSentence();
+    if (!written)
         qv::alert(app.QV, "Not saved",
-                  "The divisions are in use, but not every file could be written." + (why.empty() ? "" : " " + why) +
+                  app.QV.withSaveFailure("The divisions are in use, but not every file could be written.") +
                       " They are written again at the next save that works and when the journal is put away.");
-    }
 }
 
 void save(const DivisionsPtr& s) {

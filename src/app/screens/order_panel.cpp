@@ -124,9 +124,8 @@ void saveOrder(const PanelPtr& p) {
     } else {
         // The new order stays in use; the list is never emptied by a file that will not read.
         app.dailyIndicators = list;
-        const std::string& why = app.QV.saveFailureSentence();
         qv::alert(app.QV, "Not saved",
-                  "The new order is in use, but the indicator list could not be saved." + (why.empty() ? "" : " " + why));
+                  app.QV.withSaveFailure("The new order is in use, but the indicator list could not be saved."));
     }
     close(p);
 }

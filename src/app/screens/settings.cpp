@@ -135,9 +135,7 @@ void goToScene(App& app, const std::string& scene) {
 }
 
 void notSaved(App& app, const std::string& what) {
-    const std::string& why = app.QV.saveFailureSentence();
-    qv::alert(app.QV, "Not saved",
-              what + " could not be saved: the settings file cannot be written." + (why.empty() ? "" : " " + why));
+    qv::alert(app.QV, "Not saved", app.QV.withSaveFailure(what + " could not be saved: the settings file cannot be written."));
 }
 
 void recognizeDevTaps(const SettingsPtr& s) {
